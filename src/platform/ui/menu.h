@@ -1,0 +1,36 @@
+// Menus, toolbars and status-bar hints: plain data, one definition used by both backends.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kvr::ui {
+
+struct MenuItem {
+  std::string text;                // "&Open...", "E&xit\tAlt+F4"; empty with id 0 is a spacer
+  int id = 0;                      // command id; 0 for popups and separators
+  bool separator = false;
+  std::vector<MenuItem> children;  // non-empty: a popup menu
+};
+
+struct MenuSpec {
+  std::string name;  // resource name, e.g. "EXITMENU"
+  std::vector<MenuItem> items;
+};
+
+struct ToolButton {
+  int id = 0;           // command id; 0 is a separator
+  std::string tooltip;  // names the command
+  std::string icon;     // icon name the backend draws (e.g. "open", "group3", "dirA")
+};
+
+struct ToolbarSpec {
+  std::string caption;  // "Toolbar"
+  std::vector<ToolButton> buttons;
+};
+
+// Status-bar hints by command id.
+using HintTable = std::map<int, std::string>;
+
+}  // namespace kvr::ui

@@ -1,0 +1,64 @@
+#include "platform/ui/services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ui/backend.h"
+
+namespace kvr::ui {
+
+namespace {
+Backend* installed = nullptr;
+std::vector<HelpTopic>& Topics() {
+  static std::vector<HelpTopic> topics;
+  return topics;
+}
+}  // namespace
+
+Backend& GetBackend() {
+  if (!installed) {
+    // No backend is a programming error of the front end, not something a user can cause.
+    std::fputs("kvr: no user-interface backend installed\n", stderr);
+    std::abort();
+  }
+  return *installed;
+}
+
+void SetBackend(Backend* backend) { installed = backend; }
+
+int MessageBox(Owner* owner, std::string_view text, std::string_view caption, Buttons buttons,
+               Icon icon) {
+  return GetBackend().MessageBox(owner, text, caption, buttons, icon);
+}
+
+bool OpenFileDialog(Owner* owner, FileDialogData& data) {
+  return GetBackend().FileDialog(owner, false, data);
+}
+
+bool SaveFileDialog(Owner* owner, FileDialogData& data) {
+  return GetBackend().FileDialog(owner, true, data);
+}
+
+PrintResult Print(Owner* owner, Printout& printout, bool prompt) {
+  return GetBackend().Print(owner, printout, prompt);
+}
+
+bool PrinterSetup(Owner* owner) { return GetBackend().PrinterSetup(owner); }
+
+bool PrintToPdf(Printout& printout, const std::string& path) {
+  return GetBackend().PrintToPdf(printout, path);
+}
+
+void SetHelpTopics(std::vector<HelpTopic> topics) { Topics() = std::move(topics); }
+const std::vector<HelpTopic>& HelpTopics() { return Topics(); }
+
+bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command, int contextId) {
+  return GetBackend().ShowHelp(owner, file, command, contextId);
+}
+
+void Pump() { GetBackend().Pump(); }
+void PostDelayed(uint32_t ms, std::function<void()> fn) { GetBackend().PostDelayed(ms, std::move(fn)); }
+int Run(Frame& frame) { return GetBackend().Run(frame); }
+void Quit(int code) { GetBackend().Quit(code); }
+
+}  // namespace kvr::ui

@@ -1,0 +1,82 @@
+// Services of the windowing system that are not windows: message boxes, common file dialogs,
+// printing, the help viewer, the event loop and deferred calls. Each forwards to the backend.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/dc.h"
+#include "platform/ui/types.h"
+
+namespace kvr::ui {
+
+class Owner;
+class Frame;
+
+// A modal message box; returns IDOK, IDYES or IDNO. The caption may be empty.
+int MessageBox(Owner* owner, std::string_view text, std::string_view caption,
+               Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+// Data shared by the common open and save dialogs.
+struct FileDialogData {
+  std::string fileName;                          // in: initial name; out: chosen path
+  std::string filter = "Data files (*.dat)|*.dat|";  // pairs of description|pattern|
+  std::string defaultExt = "dat";                // appended when the name has no extension
+  bool overwritePrompt = true;                   // save: ask before replacing a file
+  bool hideReadOnly = true;
+  std::string title;                             // empty: the backend's own title
+};
+
+// Return false when the user cancels.
+bool OpenFileDialog(Owner* owner, FileDialogData& data);
+bool SaveFileDialog(Owner* owner, FileDialogData& data);
+
+// Something to print, one page at a time, drawn through a DC.
+class Printout {
+ public:
+  virtual ~Printout() = default;
+  virtual std::string Title() const = 0;
+  // Called once before the first page with a DC of the target device.
+  virtual void BeginPrinting(DC& dc) { (void)dc; }
+  // Number of pages, known after BeginPrinting.
+  virtual int PageCount() const = 0;
+  // Draws page `page` (1-based) on `dc`.
+  virtual void PrintPage(DC& dc, int page) = 0;
+};
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
+// The print dialog (when `prompt`), then the pages to the chosen printer.
+PrintResult Print(Owner* owner, Printout& printout, bool prompt = true);
+// The printer set-up dialog; false when cancelled.
+bool PrinterSetup(Owner* owner);
+// Renders every page into a PDF file without asking; false on failure.
+bool PrintToPdf(Printout& printout, const std::string& path);
+
+// Help viewer. Topics are keyed by command id; 0 is the contents page.
+struct HelpTopic {
+  int id = 0;
+  std::string title;
+  std::string body;  // plain text; blank lines separate paragraphs
+};
+enum class HelpCommand { Context = 1, Contents = 3, HelpOnHelp = 4 };
+void SetHelpTopics(std::vector<HelpTopic> topics);
+const std::vector<HelpTopic>& HelpTopics();
+// Opens the help viewer; returns false when there is no such topic.
+bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command, int contextId = 0);
+
+// Processes pending user-interface events (repaints, clicks on a progress window) and returns.
+// Long operations call it at least every 50 ms.
+void Pump();
+// Runs `fn` once, at least `ms` milliseconds from now, from the event loop.
+void PostDelayed(uint32_t ms, std::function<void()> fn);
+// Shows the main frame and runs the event loop until it closes; returns the exit code.
+int Run(Frame& frame);
+// Ends the event loop.
+void Quit(int code = 0);
+
+}  // namespace kvr::ui
