@@ -105,10 +105,12 @@ struct DirectoryContents {
   bool tooManyCommands = false;        // commands after a line's 12th were dropped
   bool argumentTooLong = false;        // an argument was cut to kArgumentMax characters
   bool strayText = false;              // argument bytes came before any command in a line
-  bool emptyLines = false;             // a line held no command at all (skipped)
+  bool unclosedLine = false;           // the last line had no '&' before the end of the text
+  bool emptyLines = false;             // a line held no command at all (skipped, harmless)
 
   bool Damaged() const {
-    return unterminated || tooManyLines || tooManyCommands || argumentTooLong || strayText;
+    return unterminated || tooManyLines || tooManyCommands || argumentTooLong || strayText ||
+           unclosedLine;
   }
 };
 
