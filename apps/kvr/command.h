@@ -1,0 +1,46 @@
+// Self-registering sub-commands of the `kvr` tool.
+//
+// Each sub-command lives in its own .cpp file in this folder (every *.cpp here is built into
+// the executable, so a new file needs no CMake change) and registers itself with a static
+// object:
+//
+//   namespace {
+//   void AddShow(CLI::App& app) {
+//     auto* sub = app.add_subcommand("show", "...");
+//     ...
+//     sub->callback([] { ... });
+//   }
+//   const kvr::cli::Command registerShow(20, AddShow);
+//   }  // namespace
+//
+// `order` sorts the sub-commands in `kvr --help` (new 10, show 20; transfers from 30 on).
+// A command that fails prints one line with `kvr::cli::Fail` (or its own) to stderr and throws
+// CLI::RuntimeError(1); main() turns that into the exit code without printing anything more.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvr::cli {
+
+struct Command {
+  using Add = std::function<void(CLI::App&)>;
+
+  Command(int order, Add add);
+
+  int order;
+  Add add;
+};
+
+// Every registered command, in registration order (main sorts by `order`).
+std::vector<Command>& Commands();
+
+// Prints "kvr: <subject>: <reason>" on one line to stderr (reason trimmed of blanks) and throws
+// CLI::RuntimeError(1).
+[[noreturn]] void Fail(std::string_view subject, std::string_view reason);
+
+}  // namespace kvr::cli

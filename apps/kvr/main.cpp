@@ -1,0 +1,54 @@
+// The `kvr` command-line tool: the programmer's database, summary and transfer functions for
+// scripts and for people working at a terminal.
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+#include "command.h"
+
+namespace kvr::cli {
+
+Command::Command(int order_, Add add_) : order(order_), add(std::move(add_)) {
+  Commands().push_back(*this);
+}
+
+std::vector<Command>& Commands() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+void Fail(std::string_view subject, std::string_view reason) {
+  while (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
+  while (!reason.empty() && reason.back() == ' ') reason.remove_suffix(1);
+  std::cerr << "kvr: " << subject << ": " << reason << std::endl;
+  throw CLI::RuntimeError(1);
+}
+
+}  // namespace kvr::cli
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "kvr - the KVR Alarm Reporting Unit programmer for the terminal.\n"
+      "Creates and inspects the unit's database files (.dat) and works with a connected unit.",
+      "kvr"};
+  app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("kvr: ") + e.what() + " (try --help)\n";
+  });
+
+  std::vector<kvr::cli::Command> commands = kvr::cli::Commands();
+  std::stable_sort(commands.begin(), commands.end(),
+                   [](const auto& a, const auto& b) { return a.order < b.order; });
+  for (const auto& command : commands) command.add(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "kvr: " << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,517 @@
+// Decoding the records for `kvr show`: one set of helpers, two renderings (text and JSON).
+#include "show/database_view.h"
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "database/dat_file.h"
+#include "database/database.h"
+
+namespace kvr::show {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string Hex2(unsigned value) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02X", value & 0xFFu);
+  return buffer;
+}
+
+std::string Octal(unsigned value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%o", value);
+  return buffer;
+}
+
+std::string Unknown(unsigned value) { return "unknown (" + std::to_string(value) + ")"; }
+
+std::string HexBytes(const uint8_t* p, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) out += ' ';
+    out += Hex2(p[i]);
+  }
+  return out;
+}
+
+std::string YesNo(uint8_t value) { return value ? "yes" : "no"; }
+
+// Raw values of an analog point with the signed flag are signed; others are unsigned.
+bool RawSigned(const Alarm& a) {
+  return a.Type() == kPointAnalog && (a.AnalogFlags() & 0x10) != 0;
+}
+long RawValue(const Alarm& a, uint16_t v) {
+  return RawSigned(a) ? static_cast<int16_t>(v) : static_cast<long>(v);
+}
+
+constexpr const char* kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+std::string CommandName(const DirCommand& command) {
+  if (command.letter == '\0') return " ?";
+  const char* text = CommandDisplayText(command.letter);
+  if (text != nullptr) return text;
+  return std::string(" ") + command.letter;  // U has no display text
+}
+
+std::vector<std::string> DirectoryProblems(const DirectoryContents& c) {
+  std::vector<std::string> problems;
+  if (c.unterminated) problems.push_back("no end marker inside the 256 bytes");
+  if (c.unclosedLine) problems.push_back("last line has no '&'");
+  if (c.tooManyLines) problems.push_back("more than 20 lines (extra lines not shown)");
+  if (c.tooManyCommands) problems.push_back("a line has more than 12 commands (extra not shown)");
+  if (c.argumentTooLong) problems.push_back("an argument is longer than 39 characters (cut)");
+  if (c.strayText) problems.push_back("text before the first command of a line");
+  return problems;
+}
+
+std::string MsText(uint8_t units25) { return std::to_string(units25 * 25) + " ms"; }
+std::string RingsText(uint8_t rings) { return rings == 0 ? "never answer" : std::to_string(rings); }
+std::string TempAckText(uint8_t minutes) {
+  return minutes == 0 ? "off" : std::to_string(minutes) + " min";
+}
+
+}  // namespace
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x" + Hex2(c);
+    }
+  }
+  return out;
+}
+
+std::string CodeText(std::string_view stored) { return Printable(FromDtmfCode(stored)); }
+
+std::string PlcTypeName(uint8_t plcType) {
+  switch (plcType) {
+    case kModiconMaster: return "Modicon Master";
+    case kModiconSlave: return "Modicon Slave";
+    case kSlc500Master: return "AB SLC-500 Master";
+    case kPlc5Master: return "AB PLC-5 Master";
+    default: return Unknown(plcType);
+  }
+}
+
+std::string BaudText(uint8_t index) {
+  constexpr const char* kBauds[] = {"300", "600", "1200", "2400", "4800", "9600"};
+  if (index < std::size(kBauds)) return kBauds[index];
+  return Unknown(index);
+}
+
+std::string FramingText(uint8_t framing) {
+  std::string text = std::to_string((framing & 0x03) + 5) + " data bits, ";
+  if (framing & 0x10) {
+    text += "no parity";
+  } else {
+    text += (framing & 0x04) ? "odd parity" : "even parity";
+  }
+  text += (framing & 0xE0) == 0xE0 ? ", 2 stop bits" : ", 1 stop bit";
+  return text;
+}
+
+std::string ShiftDaysText(uint8_t days) {
+  if ((days & 0x7F) == 0) return "not used";
+  std::string text;
+  for (int d = 0; d < 7; ++d) {
+    if (days & (1u << d)) {
+      if (!text.empty()) text += ' ';
+      text += kDayNames[d];
+    }
+  }
+  return text;
+}
+
+std::string BcdTimeText(uint8_t hour, uint8_t minute) {
+  auto valid = [](uint8_t bcd, int max) {
+    return (bcd >> 4) <= 9 && (bcd & 0x0F) <= 9 && (bcd >> 4) * 10 + (bcd & 0x0F) <= max;
+  };
+  if (!valid(hour, 23) || !valid(minute, 59)) {
+    return "invalid (hour 0x" + Hex2(hour) + ", minute 0x" + Hex2(minute) + ")";
+  }
+  return Hex2(hour) + ":" + Hex2(minute);
+}
+
+std::string PointTypeName(uint8_t type) {
+  switch (type) {
+    case kPointDigital: return "Digital";
+    case kPointAnalog: return "Analog";
+    case kPointTotalizer: return "Totalizer";
+    case kPointCommWatch: return "Comm Watch";
+    case kPointUnused: return "Unused";
+    default: return Unknown(type);
+  }
+}
+
+std::string DirectoryLetter(uint8_t index) {
+  if (index < kDirectoryCount) return std::string(1, static_cast<char>('A' + index));
+  return Unknown(index);
+}
+
+std::string GroupListText(uint8_t mask) {
+  std::string text;
+  for (int g = 0; g < 8; ++g) {
+    if (mask & (1u << g)) {
+      if (!text.empty()) text += ',';
+      text += std::to_string(g + 1);
+    }
+  }
+  return text;
+}
+
+std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcType) {
+  const unsigned element = point.PlcElement();
+  switch (plcType) {
+    case kModiconMaster:
+    case kModiconSlave: {
+      const bool slave = plcType == kModiconSlave;
+      if (index < 2) return slave ? (index == 0 ? "00001" : "00002") : "";
+      unsigned base = 0;
+      bool coil = false;
+      switch (point.PlcRegisterType()) {
+        case 0: base = 80000; coil = true; break;
+        case 1: base = slave ? 80000 : 10000; coil = slave; break;
+        case 3: base = slave ? 40000 : 30000; break;
+        case 4: base = 40000; break;
+        default: break;
+      }
+      std::string text = std::to_string(element + 1 + base);
+      if (coil && text.size() == 5 && text[0] == '8') text[0] = '0';  // coils read 0xxxx
+      return text;
+    }
+    case kSlc500Master:
+    case kPlc5Master: {
+      if (index < 2) return "";
+      const bool plc5 = plcType == kPlc5Master;
+      const char fileType = static_cast<char>(point.PlcFileType());
+      const std::string file = std::to_string(point.PlcFile());
+      switch (fileType) {
+        case 'B':
+        case 'N': {
+          std::string text = std::string(1, fileType) + file + ":" + std::to_string(element);
+          if (point.Type() == kPointDigital) {
+            unsigned bit = plc5 ? point.PlcBit() : (point.PlcBitWord() & 0x0F);
+            text += "/" + std::to_string(bit);
+          }
+          return text;
+        }
+        case 'I':
+        case 'O':
+          return std::string(1, fileType) + ":" + Octal(point.raw[42]) + "/" +
+                 Octal(point.PlcBit());
+        case 'b':
+          return "B" + file + "/" +
+                 (plc5 ? Octal(point.PlcBit()) : std::to_string(point.PlcBitWord()));
+        default:
+          return "unknown file type 0x" + Hex2(point.PlcFileType());
+      }
+    }
+    default:
+      return "";
+  }
+}
+
+std::string DirectoryLineText(const DirLineCommands& line) {
+  std::string text;
+  for (const auto& command : line.commands) text += CommandName(command) + Printable(command.argument);
+  return text;
+}
+
+// ---- JSON --------------------------------------------------------------------------------
+
+namespace {
+
+Json DescribeGeneral() {
+  const General& g = gen;
+  Json j;
+  j["site_name"] = Printable(g.TagText());
+  j["shift_change_code"] = CodeText(g.ShiftChangeCodeText());
+  j["access_code"] = CodeText(g.AccessCodeText());
+  j["remote_control_code"] = CodeText(g.RemoteControlCodeText());
+  j["tap_password"] = Printable(g.TapPasswordText());
+  j["plc_type"] = {{"value", g.PlcType()}, {"name", PlcTypeName(g.PlcType())}};
+  j["slave_address"] = g.SlaveAddress();
+  j["plc_baud"] = {{"index", g.PlcBaud()}, {"baud", BaudText(g.PlcBaud())}};
+  j["plc_framing"] = {{"value", g.PlcFraming()}, {"text", FramingText(g.PlcFraming())}};
+  j["error_check"] = g.BccCheck() ? "BCC" : "CRC";
+  j["poll_interval"] = {{"value", g.PollInterval()}, {"ms", g.PollInterval() * 25}};
+  j["poll_timeout"] = {{"value", g.PollTimeout()}, {"ms", g.PollTimeout() * 25}};
+  j["retries"] = g.Retries();
+  j["cos_busy_when"] = g.CosHigh() ? "high" : "low";
+  j["radio_warmup"] = {{"value", g.RadioWarmup()}, {"ms", g.RadioWarmup() * 25}};
+  j["security_level"] = {{"value", g.SecurityLevel()}, {"shown", g.SecurityLevel() + 1}};
+  j["rings"] = {{"value", g.Rings()}, {"text", RingsText(g.Rings())}};
+  j["dialling"] = g.ToneDialingDisabled() ? "pulse" : "tone";
+  j["dial_tone_detect"] = g.DialToneDetect() != 0;
+  j["temp_ack_time"] = {{"value", g.TempAckTime()}, {"text", TempAckText(g.TempAckTime())}};
+  j["printer_enabled"] = g.PrinterEnabled() != 0;
+  j["printer_baud"] = {{"index", g.PrinterBaud()}, {"baud", BaudText(g.PrinterBaud())}};
+  Json shifts = Json::array();
+  for (std::size_t s = 0; s < kShiftCount; ++s) {
+    shifts.push_back({{"shift", s + 1},
+                      {"days_mask", g.ShiftDays(s)},
+                      {"days", ShiftDaysText(g.ShiftDays(s))},
+                      {"start", BcdTimeText(g.ShiftHour(s), g.ShiftMinute(s))}});
+  }
+  j["shifts"] = shifts;
+  j["unit_bytes"] = {{"byte_25", g.UnitByte25()},
+                     {"byte_26", g.UnitByte26()},
+                     {"code", Printable(g.UnitCodeText())}};
+  return j;
+}
+
+Json DescribeGroup(std::size_t n) {
+  const Group& g = group[n];
+  Json dirs = Json::array();
+  for (std::size_t s = 0; s < kShiftCount; ++s) dirs.push_back(DirectoryLetter(g.ShiftDir(s)));
+  return {{"number", n + 1},
+          {"name", Printable(g.TagText())},
+          {"enabled", g.Enabled() != 0},
+          {"ack_code", CodeText(g.AckCodeText())},
+          {"interrogate_code", CodeText(g.InterrogateCodeText())},
+          {"short_cycles", g.ShortCycles()},
+          {"short_timer_min", g.ShortTimer()},
+          {"long_timer_min", g.LongTimer()},
+          {"shift_directories", dirs},
+          {"auto_ack", g.AutoAck() != 0},
+          {"ack_request", g.AckRequest() != 0}};
+}
+
+Json DescribePoint(std::size_t index) {
+  const Alarm& a = alm[index];
+  Json groups = Json::array();
+  for (int g = 0; g < 8; ++g) {
+    if (a.GroupMask() & (1u << g)) groups.push_back(g + 1);
+  }
+  return {
+      {"number", index + 1},
+      {"tag", Printable(a.TagText())},
+      {"dtmf_tag", CodeText(a.DtmfTagText())},
+      {"type", {{"value", a.Type()}, {"name", PointTypeName(a.Type())}}},
+      {"off", a.Off() != 0},
+      {"latching", a.Latching() != 0},
+      {"group_mask", a.GroupMask()},
+      {"groups", groups},
+      {"node", a.Node()},
+      {"plc_address",
+       {{"bytes", HexBytes(&a.raw[Alarm::kPlcAddress], Alarm::kPlcAddressSize)},
+        {"text", PlcAddressText(a, index, gen.PlcType())}}},
+      {"low_set_binary", RawValue(a, a.LowSetBinary())},
+      {"high_set_binary", RawValue(a, a.HighSetBinary())},
+      {"low_reset_binary", RawValue(a, a.LowResetBinary())},
+      {"high_reset_binary", RawValue(a, a.HighResetBinary())},
+      {"binary_min", RawValue(a, a.BinaryMin())},
+      {"binary_max", RawValue(a, a.BinaryMax())},
+      {"decimal_min", a.DecimalMinSigned()},
+      {"decimal_max", a.DecimalMaxSigned()},
+      {"low_setpoint", a.LowSetpointSigned()},
+      {"high_setpoint", a.HighSetpointSigned()},
+      {"analog_flags",
+       {{"value", a.AnalogFlags()},
+        {"decimals", a.AnalogFlags() & 0x0F},
+        {"signed_raw", (a.AnalogFlags() & 0x10) != 0}}},
+      {"dec_per_count", HexBytes(&a.raw[Alarm::kDecPerCount], 3)},
+      {"count_per_dec", a.CountPerDec()},
+      {"unit_multiplier", a.UnitMultiplier()},
+      {"unit_type", a.UnitType()},
+      {"unit_rate", a.UnitRate()},
+      {"remote_control", a.RemoteControl() != 0},
+  };
+}
+
+Json DescribeDirectory(std::size_t n) {
+  const DirectoryContents contents = ReadDirectory(dir[n]);
+  Json lines = Json::array();
+  for (std::size_t l = 0; l < contents.lines.size(); ++l) {
+    const auto& line = contents.lines[l];
+    Json commands = Json::array();
+    for (const auto& command : line.commands) {
+      const char* text = CommandDisplayText(command.letter);
+      commands.push_back(
+          {{"letter", command.letter ? std::string(1, command.letter) : std::string()},
+           {"command", text ? Json(text) : Json(nullptr)},
+           {"argument", Printable(command.argument)},
+           {"stored", Printable(command.stored)}});
+    }
+    lines.push_back({{"number", l + 1}, {"text", DirectoryLineText(line)}, {"commands", commands}});
+  }
+  return {{"directory", DirectoryLetter(static_cast<uint8_t>(n))},
+          {"bytes_used", contents.textLength},
+          {"lines", lines},
+          {"problems", DirectoryProblems(contents)}};
+}
+
+}  // namespace
+
+Json DescribeDatabase() {
+  Json j;
+  j["general"] = DescribeGeneral();
+  Json groups = Json::array();
+  for (std::size_t n = 0; n < kGroupCount; ++n) groups.push_back(DescribeGroup(n));
+  j["groups"] = groups;
+  Json points = Json::array();
+  for (std::size_t i = 0; i < kAlarmCount; ++i) points.push_back(DescribePoint(i));
+  j["points"] = points;
+  Json dirs = Json::array();
+  for (std::size_t n = 0; n < kDirectoryCount; ++n) dirs.push_back(DescribeDirectory(n));
+  j["directories"] = dirs;
+  return j;
+}
+
+// ---- Text --------------------------------------------------------------------------------
+
+namespace {
+
+void Row(std::ostringstream& out, std::string_view label, const std::string& value) {
+  out << "  " << label;
+  for (std::size_t i = label.size(); i < 24; ++i) out << ' ';
+  out << value << '\n';
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string CodeOrNone(const std::string& code) { return code.empty() ? "(none)" : code; }
+
+void FormatGeneral(std::ostringstream& out) {
+  const General& g = gen;
+  out << "GENERAL\n";
+  Row(out, "Site name", Quoted(Printable(g.TagText())));
+  Row(out, "PLC type", PlcTypeName(g.PlcType()) + " (" + std::to_string(g.PlcType()) + ")");
+  Row(out, "Slave address", std::to_string(g.SlaveAddress()));
+  Row(out, "PLC baud rate", BaudText(g.PlcBaud()));
+  Row(out, "PLC framing", FramingText(g.PlcFraming()) + " (0x" + Hex2(g.PlcFraming()) + ")");
+  Row(out, "PLC error check", g.BccCheck() ? "BCC" : "CRC");
+  Row(out, "PLC poll interval", MsText(g.PollInterval()));
+  Row(out, "PLC poll timeout", MsText(g.PollTimeout()));
+  Row(out, "PLC poll retries", std::to_string(g.Retries()));
+  Row(out, "Shift change code", CodeOrNone(CodeText(g.ShiftChangeCodeText())));
+  Row(out, "Access code", CodeOrNone(CodeText(g.AccessCodeText())));
+  Row(out, "Remote control code", CodeOrNone(CodeText(g.RemoteControlCodeText())));
+  Row(out, "TAP password", CodeOrNone(Printable(g.TapPasswordText())));
+  Row(out, "Security level", std::to_string(g.SecurityLevel() + 1));
+  Row(out, "Rings before answer", RingsText(g.Rings()));
+  Row(out, "Dialling", g.ToneDialingDisabled() ? "pulse" : "tone");
+  Row(out, "Dial tone detection", YesNo(g.DialToneDetect()));
+  Row(out, "Radio busy when COS is", g.CosHigh() ? "high" : "low");
+  Row(out, "Radio warm-up", MsText(g.RadioWarmup()));
+  Row(out, "Temporary ack time", TempAckText(g.TempAckTime()));
+  Row(out, "Printer", YesNo(g.PrinterEnabled()) + ", " + BaudText(g.PrinterBaud()) + " baud");
+  for (std::size_t s = 0; s < kShiftCount; ++s) {
+    std::string value = ShiftDaysText(g.ShiftDays(s));
+    if (g.ShiftDays(s) & 0x7F) value += ", starts " + BcdTimeText(g.ShiftHour(s), g.ShiftMinute(s));
+    Row(out, "Shift " + std::to_string(s + 1), value);
+  }
+  Row(out, "Unit bytes 25, 26", std::to_string(g.UnitByte25()) + ", " +
+                                     std::to_string(g.UnitByte26()));
+  Row(out, "Unit code", Quoted(Printable(g.UnitCodeText())));
+  out << '\n';
+}
+
+void FormatGroups(std::ostringstream& out) {
+  out << "GROUPS\n";
+  for (std::size_t n = 0; n < kGroupCount; ++n) {
+    const Group& g = group[n];
+    std::string dirs;
+    for (std::size_t s = 0; s < kShiftCount; ++s) {
+      if (s) dirs += ' ';
+      dirs += DirectoryLetter(g.ShiftDir(s));
+    }
+    out << "  Group " << n + 1 << "  " << Quoted(Printable(g.TagText()))
+        << (g.Enabled() ? "  enabled" : "  disabled") << '\n';
+    out << "    ack code " << CodeOrNone(CodeText(g.AckCodeText())) << ", interrogate code "
+        << CodeOrNone(CodeText(g.InterrogateCodeText())) << ", auto ack " << YesNo(g.AutoAck())
+        << ", ack request " << YesNo(g.AckRequest()) << '\n';
+    out << "    short cycles " << int{g.ShortCycles()} << ", short timer "
+        << int{g.ShortTimer()} << " min, long timer " << int{g.LongTimer()}
+        << " min, shift directories " << dirs << '\n';
+  }
+  out << '\n';
+}
+
+void FormatPoints(std::ostringstream& out) {
+  out << "POINTS\n";
+  const uint8_t plcType = gen.PlcType();
+  for (std::size_t i = 0; i < kAlarmCount; ++i) {
+    const Alarm& a = alm[i];
+    char number[24];
+    std::snprintf(number, sizeof number, "%3zu", i + 1);
+    out << "  " << number << "  " << Quoted(Printable(a.TagText())) << "  "
+        << PointTypeName(a.Type()) << (a.Off() ? ", switched off" : ", in service")
+        << (a.Latching() ? ", latching" : "") << ", groups "
+        << (a.GroupMask() ? GroupListText(a.GroupMask()) : "(none)");
+    const std::string dtmf = CodeText(a.DtmfTagText());
+    if (!dtmf.empty()) out << ", DTMF tag " << dtmf;
+    out << '\n';
+    const std::string address = PlcAddressText(a, i, plcType);
+    out << "       node " << int{a.Node()} << ", address "
+        << (address.empty() ? (i < 2 ? "(internal point)" : "(none)") : address) << " ["
+        << HexBytes(&a.raw[Alarm::kPlcAddress], Alarm::kPlcAddressSize) << "]\n";
+    out << "       set low/high " << RawValue(a, a.LowSetBinary()) << "/"
+        << RawValue(a, a.HighSetBinary()) << ", reset low/high " << RawValue(a, a.LowResetBinary())
+        << "/" << RawValue(a, a.HighResetBinary()) << '\n';
+    if (a.Type() == kPointAnalog || a.Type() == kPointTotalizer) {
+      out << "       binary " << RawValue(a, a.BinaryMin()) << ".." << RawValue(a, a.BinaryMax())
+          << ", decimal " << a.DecimalMinSigned() << ".." << a.DecimalMaxSigned()
+          << ", setpoints " << a.LowSetpointSigned() << "/" << a.HighSetpointSigned()
+          << ", decimals " << (a.AnalogFlags() & 0x0F)
+          << ((a.AnalogFlags() & 0x10) ? ", signed raw" : "") << '\n';
+      out << "       dec/count [" << HexBytes(&a.raw[Alarm::kDecPerCount], 3) << "], count/dec "
+          << a.CountPerDec() << ", units " << int{a.UnitMultiplier()} << "/"
+          << int{a.UnitType()} << "/" << int{a.UnitRate()} << ", remote control "
+          << YesNo(a.RemoteControl()) << '\n';
+    }
+  }
+  out << '\n';
+}
+
+void FormatDirectories(std::ostringstream& out) {
+  out << "DIRECTORIES\n";
+  for (std::size_t n = 0; n < kDirectoryCount; ++n) {
+    const DirectoryContents contents = ReadDirectory(dir[n]);
+    out << "  Directory " << DirectoryLetter(static_cast<uint8_t>(n)) << "  ("
+        << contents.textLength << " of 256 bytes)\n";
+    if (contents.lines.empty()) out << "     (Empty)\n";
+    for (std::size_t l = 0; l < contents.lines.size(); ++l) {
+      char number[24];
+      std::snprintf(number, sizeof number, "%2zu", l + 1);
+      out << "    " << number << " " << DirectoryLineText(contents.lines[l]) << '\n';
+    }
+    for (const auto& problem : DirectoryProblems(contents)) {
+      out << "     damaged: " << problem << '\n';
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatDatabase() {
+  std::ostringstream out;
+  FormatGeneral(out);
+  FormatGroups(out);
+  FormatPoints(out);
+  FormatDirectories(out);
+  return out.str();
+}
+
+void ExerciseImage(const uint8_t* data, std::size_t size) {
+  ResetProcessState();
+  if (LoadDatabaseBytes(data, size) != FileError::None) {
+    // What start-up does with a file of the wrong size: take the bytes there are.
+    ClearDatabase();
+    LoadDatabaseBytesUnchecked(data, size);
+  }
+  (void)FormatDatabase().size();
+  (void)DescribeDatabase().dump(1);
+}
+
+}  // namespace kvr::show

@@ -1,0 +1,50 @@
+// The whole database decoded for people: the text and JSON that `kvr show` prints.
+//
+// Everything here reads the process-wide records only through bounded accessors, so any image,
+// however damaged, can be shown. Stored bytes that are not printable ASCII appear as \xNN.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "database/encoding.h"
+#include "database/records.h"
+
+namespace kvr::show {
+
+// The bytes with anything outside printable ASCII (and the backslash) escaped as \xNN / \\.
+std::string Printable(std::string_view bytes);
+
+// A stored DTMF code field, decoded to the digits a person types.
+std::string CodeText(std::string_view stored);
+
+// Names and texts for stored values; out-of-range values give "unknown (N)".
+std::string PlcTypeName(uint8_t plcType);
+std::string BaudText(uint8_t index);
+std::string FramingText(uint8_t framing);
+std::string ShiftDaysText(uint8_t days);
+std::string BcdTimeText(uint8_t hour, uint8_t minute);
+std::string PointTypeName(uint8_t type);
+std::string DirectoryLetter(uint8_t index);
+std::string GroupListText(uint8_t mask);
+
+// The PLC address of point `index` as the operator writes it for `plcType`
+// (00001, 30005, B10:2/0, N11:5, I:12/17 ...); "" when the point has none.
+std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcType);
+
+// One stored directory line as the editors show it: display texts followed by arguments.
+std::string DirectoryLineText(const DirLineCommands& line);
+
+// The current records decoded.
+nlohmann::ordered_json DescribeDatabase();
+std::string FormatDatabase();
+
+// Loads `size` bytes as a database file would be (any size; the wrong size is refused) and
+// decodes the result both ways. The fuzz target and its replay test run exactly this.
+void ExerciseImage(const uint8_t* data, std::size_t size);
+
+}  // namespace kvr::show
