@@ -1,0 +1,44 @@
+// The main frame's client window: loads the start-up files and runs the editors.
+#pragma once
+
+#include "platform/ui/window.h"
+
+namespace kvr {
+
+class Main;
+
+class BaseWindow : public ui::Window {
+ public:
+  static constexpr const char* kConfigFile = "KVR.cfg";
+  static constexpr const char* kDatabaseFile = "KVR.dat";
+
+  explicit BaseWindow(Main& app);
+
+  // Clears StartupFailures and loads the files (InitFile). Runs once.
+  void SetupWindow() override;
+  bool IsSetUp() const { return setUp_; }
+  // Reads or creates "KVR.cfg" and "KVR.dat" in the current folder.
+  void InitFile();
+
+  void cmExit();
+  void CmSummary();
+  void CmGeneral();
+  void CmGroup(int index);  // 0..7
+  void CmPoints();
+  void CmDir(int index);    // 0..5
+  void CmCopyDir();
+  void CmProgram();
+
+ private:
+  void RegisterCommands();
+  void InitConfigFile();
+  void InitDatabaseFile();
+  // Tells the operator that an editor of a later build is not here yet.
+  void NotAvailable(const std::string& what);
+  ui::Owner* Owner() const;
+
+  Main& app_;
+  bool setUp_ = false;
+};
+
+}  // namespace kvr
