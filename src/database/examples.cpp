@@ -71,8 +71,10 @@ void CreateData::writeGroup(const char* name, std::size_t n) {
 
 void CreateData::writeAlarms(int kind) {
   for (std::size_t index = 0; index < kAlarmCount; ++index) {
+    // Blank databases name every PLC point by its number.
+    const std::size_t named = example_ ? index : (index < 2 ? index : kAlarmCount);
     const char* tag = nullptr;
-    switch (index) {
+    switch (named) {
       case 0: tag = "POWER SUPPLY    "; break;
       case 1: tag = "PLC COMMS       "; break;
       case 2: tag = "LOW INLET PRESS "; break;

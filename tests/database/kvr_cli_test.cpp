@@ -1,0 +1,133 @@
+// `kvr new` and `kvr show` end to end through the built tool.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "database/dat_file.h"
+#include "database/database.h"
+#include "database/examples.h"
+#include "test_util.h"
+
+namespace kvr {
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the tool with `args` (already shell-quoted) and collects its output.
+ToolRun Kvr(const test::ScratchDir& tmp, const std::string& args) {
+  const std::string out = tmp.File("stdout.txt");
+  const std::string err = tmp.File("stderr.txt");
+  const std::string command =
+      std::string("'") + KVR_TOOL + "' " + args + " >'" + out + "' 2>'" + err + "'";
+  int status = std::system(command.c_str());
+  ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return run;
+}
+
+TEST(KvrCliTest, NewWritesWhatSaveWouldWriteForEveryKind) {
+  test::ScratchDir tmp;
+  const std::pair<const char*, int> kinds[] = {
+      {"slc500-example", kSlc500Example}, {"plc5-example", kPlc5Example},
+      {"plc5", kPlc5Blank},               {"slc500", kSlc500Blank},
+      {"modicon-example", kModiconExample}, {"modicon", kModiconBlank},
+      {"cleared", -1},
+  };
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    const std::string file = tmp.File(std::string(name) + ".dat");
+    ToolRun run = Kvr(tmp, std::string("new ") + name + " '" + file + "'");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ResetProcessState();
+    if (kind < 0) {
+      ClearDatabase();
+    } else {
+      CreateData generate(kind);
+    }
+    const auto expected = FileImage();
+    const auto written = test::ReadBytes(file);
+    ASSERT_EQ(written.size(), dbasesize);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.begin()));
+  }
+  ResetProcessState();
+}
+
+TEST(KvrCliTest, ShowDecodesTheFileAsTextAndJson) {
+  test::ScratchDir tmp;
+  const std::string file = tmp.File("plant.dat");
+  ASSERT_EQ(Kvr(tmp, "new plc5-example '" + file + "'").code, 0);
+
+  ToolRun text = Kvr(tmp, "show '" + file + "'");
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_NE(text.out.find("AB PLC-5 Master"), std::string::npos);
+  EXPECT_NE(text.out.find("B10:2/0"), std::string::npos);
+  EXPECT_NE(text.out.find(" [DIAL]5553817 [WAIT]5 [DTMF]274 [VOICE]"), std::string::npos);
+  EXPECT_TRUE(text.err.empty());
+
+  ToolRun json = Kvr(tmp, "show --json '" + file + "'");
+  ASSERT_EQ(json.code, 0) << json.err;
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["general"]["site_name"], "DADE RARUV 1    ");
+  EXPECT_EQ(j["general"]["plc_type"]["value"], 4);
+  EXPECT_EQ(j["general"]["shifts"][1]["start"], "19:00");
+  EXPECT_EQ(j["groups"][0]["ack_code"], "121");
+  EXPECT_EQ(j["points"].size(), kAlarmCount);
+  EXPECT_EQ(j["points"][5]["plc_address"]["text"], "N11:5");
+  EXPECT_EQ(j["points"][4]["high_setpoint"], 7500);
+  EXPECT_EQ(j["points"][9]["dtmf_tag"], "8810");
+  EXPECT_EQ(j["directories"][0]["lines"][2]["text"], " [RADIO] [DTMF]916 [VOICE]");
+  EXPECT_EQ(j["directories"][0]["lines"][0]["commands"][0]["argument"], "5553817");
+}
+
+TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
+  test::ScratchDir tmp;
+  test::WriteBytes(tmp.File("short.dat"), std::vector<uint8_t>(dbasesize - 1, 0));
+  struct Case {
+    std::string args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"new modicon '" + tmp.File("x.txt") + "'",
+       "kvr: " + tmp.File("x.txt") + ": FILE NAME MUST HAVE .DAT EXTENSION\n"},
+      {"new modicon '" + tmp.File("none/x.dat") + "'",
+       "kvr: " + tmp.File("none/x.dat") + ": CANNOT OPEN FILE\n"},
+      {"show '" + tmp.File("short.dat") + "'",
+       "kvr: " + tmp.File("short.dat") + ": FILE IS NOT THE CORRECT SIZE\n"},
+      {"show '" + tmp.File("missing.dat") + "'",
+       "kvr: " + tmp.File("missing.dat") + ": CANNOT OPEN FILE\n"},
+  };
+  for (const auto& c : cases) {
+    ToolRun run = Kvr(tmp, c.args);
+    EXPECT_EQ(run.code, 1) << c.args;
+    EXPECT_EQ(run.err, c.line) << c.args;
+    EXPECT_TRUE(run.out.empty()) << c.args;
+  }
+  // Usage mistakes also fail with one line.
+  ToolRun bad = Kvr(tmp, "new nonsense '" + tmp.File("y.dat") + "'");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  EXPECT_EQ(Kvr(tmp, "").code, 1);
+  EXPECT_EQ(Kvr(tmp, "show --help").code, 0);
+}
+
+}  // namespace
+}  // namespace kvr

@@ -1,0 +1,119 @@
+// Field accessors write exactly the bytes of the record layout, in the right byte order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "database/records.h"
+
+namespace kvr {
+namespace {
+
+struct W16Case {
+  const char* name;
+  std::size_t offset;
+  void (Alarm::*set)(uint16_t);
+  uint16_t (Alarm::*get)() const;
+};
+
+TEST(RecordsTest, PointW16FieldsAreLittleEndianAtTheirOffsets) {
+  const W16Case cases[] = {
+      {"LowSetBinary", 26, &Alarm::SetLowSetBinary, &Alarm::LowSetBinary},
+      {"HighSetBinary", 28, &Alarm::SetHighSetBinary, &Alarm::HighSetBinary},
+      {"DecimalMax", 46, &Alarm::SetDecimalMax, &Alarm::DecimalMax},
+      {"BinaryMin", 48, &Alarm::SetBinaryMin, &Alarm::BinaryMin},
+      {"LowResetBinary", 50, &Alarm::SetLowResetBinary, &Alarm::LowResetBinary},
+      {"HighResetBinary", 55, &Alarm::SetHighResetBinary, &Alarm::HighResetBinary},
+      {"DecimalMin", 57, &Alarm::SetDecimalMin, &Alarm::DecimalMin},
+      {"BinaryMax", 62, &Alarm::SetBinaryMax, &Alarm::BinaryMax},
+      {"LowSetpoint", 64, &Alarm::SetLowSetpoint, &Alarm::LowSetpoint},
+      {"HighSetpoint", 66, &Alarm::SetHighSetpoint, &Alarm::HighSetpoint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Alarm a{};
+    (a.*c.set)(0xA1B2);
+    Alarm expected{};
+    expected.raw[c.offset] = 0xB2;
+    expected.raw[c.offset + 1] = 0xA1;
+    EXPECT_EQ(a.raw, expected.raw);  // nothing else touched
+    EXPECT_EQ((a.*c.get)(), 0xA1B2);
+  }
+}
+
+TEST(RecordsTest, PlcAddressBytesAreBigEndian) {
+  Alarm a{};
+  a.SetPlcFileType('N');
+  a.SetPlcFile(0x1234);
+  a.SetPlcElement(0xBEEF);
+  a.SetPlcSubElement(0x07);
+  a.SetPlcBit(0x0F);
+  const uint8_t expected[8] = {'N', 0x12, 0x34, 0xBE, 0xEF, 0x00, 0x07, 0x0F};
+  EXPECT_EQ(std::memcmp(&a.raw[38], expected, 8), 0);
+  EXPECT_EQ(a.PlcRegisterType(), 0x34);  // Modicon register type is the low byte of the file
+  EXPECT_EQ(a.PlcBitWord(), 0x070F);
+}
+
+TEST(RecordsTest, ThreeByteFactors) {
+  struct Case {
+    int32_t value;
+    uint8_t dec[3];  // DecPerCount: value / 65536, / 256, / 1 truncated, low 8 bits each
+    uint8_t cnt[3];  // CountPerDec: bits 16-23, 8-15, 0-7
+  };
+  const Case cases[] = {
+      {0x0270F0, {0x02, 0x70, 0xF0}, {0x02, 0x70, 0xF0}},
+      {65536, {0x01, 0x00, 0x00}, {0x01, 0x00, 0x00}},
+      {-1, {0x00, 0x00, 0xFF}, {0xFF, 0xFF, 0xFF}},
+      {-159984, {0xFE, 0x90, 0x10}, {0xFD, 0x8F, 0x10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    Alarm a{};
+    a.SetDecPerCount(c.value);
+    a.SetCountPerDec(c.value);
+    EXPECT_EQ(std::memcmp(&a.raw[52], c.dec, 3), 0);
+    EXPECT_EQ(std::memcmp(&a.raw[69], c.cnt, 3), 0);
+    EXPECT_EQ(a.CountPerDec(), c.value);
+    // Neighbours of the unaligned fields stay untouched.
+    EXPECT_EQ(a.raw[55], 0);
+    EXPECT_EQ(a.raw[68], 0);
+    EXPECT_EQ(a.raw[72], 0);
+  }
+}
+
+TEST(RecordsTest, TextFieldsNeverReadPastTheirWidth) {
+  Group g{};
+  std::memset(g.raw.data(), '7', g.raw.size());  // no NUL anywhere
+  EXPECT_EQ(g.AckCodeText(), "77777777");
+  EXPECT_EQ(g.TagText().size(), kTagLength);
+
+  g.SetAckCode("123456789");  // cut to 7 digits + NUL
+  EXPECT_EQ(g.AckCodeText(), "1234567");
+  EXPECT_EQ(g.raw[23], 0);
+  EXPECT_EQ(g.raw[24], '7');  // the interrogate code that follows is untouched
+
+  g.SetTag("SHORT");
+  EXPECT_EQ(g.TagText(), "SHORT           ");
+  g.SetTag("A NAME LONGER THAN SIXTEEN");
+  EXPECT_EQ(g.TagText(), "A NAME LONGER TH");
+  EXPECT_EQ(g.raw[16], '1');  // AckCode's first byte survives
+}
+
+TEST(RecordsTest, GeneralShiftRecordsAndOddFields) {
+  General g{};
+  for (std::size_t s = 0; s < kShiftCount; ++s) {
+    g.SetShiftDays(s, static_cast<uint8_t>(0x10 + s));
+    g.SetShiftHour(s, static_cast<uint8_t>(0x20 + s));
+    g.SetShiftMinute(s, static_cast<uint8_t>(0x30 + s));
+  }
+  const uint8_t expected[12] = {0x10, 0x20, 0x30, 0x11, 0x21, 0x31,
+                                0x12, 0x22, 0x32, 0x13, 0x23, 0x33};
+  EXPECT_EQ(std::memcmp(&g.raw[64], expected, 12), 0);
+  EXPECT_EQ(General::kPlcType, 40u);
+  EXPECT_EQ(General::kTapPassword, 80u);
+  EXPECT_EQ(General::kRemoteControlCode, 96u);
+  EXPECT_EQ(Group::kAckRequest, 41u);
+  EXPECT_EQ(Alarm::kRemoteControl, 72u);
+}
+
+}  // namespace
+}  // namespace kvr
