@@ -1,0 +1,209 @@
+// The programmer's side of the link: the numbered state machines that set up the link, move the
+// database and close the link again, over a SerialPort and against a Clock.
+//
+// Each operation (Send, Receive) runs to its end inside the call: it polls its state machine,
+// sleeping in the port between steps and handing control to LinkUi::Pump at least every 50 ms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "link/link_ui.h"
+#include "link/protocol.h"
+#include "platform/clock.h"
+#include "platform/serial/serial_port.h"
+
+namespace kvr::link {
+
+// Where the database image comes from and goes to, in memory byte order (the ten 16-bit point
+// fields little-endian). The application's store is the process-wide record sets.
+class ImageStore {
+ public:
+  virtual ~ImageStore() = default;
+  virtual void ReadImage(uint8_t* image) = 0;         // kImageSize bytes
+  virtual void WriteImage(const uint8_t* image) = 0;  // replaces all four record sets at once
+};
+
+// Timing of the link, all in milliseconds.
+namespace timing {
+inline constexpr uint32_t kFirstByte = 600;      // reply wait: time to the first byte
+inline constexpr uint32_t kBetweenBytes = 200;   // reply wait: gap that ends a reply
+inline constexpr uint32_t kWriteBase = 500;      // write completion limit: 2 ms per byte + this
+inline constexpr uint32_t kAfterOpen = 250;      // after opening the port
+inline constexpr uint32_t kShort = 50;           // after a good reply, between packets
+inline constexpr uint32_t kRetry = 100;          // before repeating a command
+inline constexpr uint32_t kBeforeData = 2000;    // before the first packet of a write
+inline constexpr uint32_t kLowSpeedAccept = 1000;  // after "database follows" at low speed
+inline constexpr uint32_t kResendPacket = 2000;  // before repeating a packet or message
+inline constexpr uint32_t kRerequest = 3000;     // before asking again for a packet
+inline constexpr uint32_t kLowRerequest = 2000;  // before asking again for the database message
+inline constexpr uint32_t kResult = 1000;        // a result stays on screen
+inline constexpr uint32_t kFailure = 2000;       // a write or low-speed read failure stays up
+inline constexpr uint32_t kClosing = 1000;       // after the closing link check
+inline constexpr uint32_t kSignOff = 1000;       // after the sign-off message
+inline constexpr uint32_t kPump = 40;            // longest sleep between two Pump calls
+inline constexpr uint32_t kGaugeStep = 100;      // the send gauge moves every 100 ms
+}  // namespace timing
+
+inline constexpr int kMaxRetries = 3;
+
+// Operation kinds (transferKind).
+inline constexpr int kDatabaseKind = 0;
+inline constexpr int kVoiceKind = 2;
+
+enum class Outcome {
+  Success,
+  Failed,     // the unit did not answer or the transfer failed; FailureText() says why
+  PortError,  // the port could not be opened
+  Declined,   // the operator chose not to program after viewing the summary
+  Cancelled,  // stopped through LinkUi::CancelRequested
+};
+
+// User-visible texts of the link.
+namespace text {
+inline constexpr const char* kPortError = "Error opening COM port";
+inline constexpr const char* kHighLink = "Trying to set up high speed link";
+inline constexpr const char* kLowLink = "Trying to set up low speed link";
+inline constexpr const char* kNoResponse = "No response - retry ";
+inline constexpr const char* kCommFailure = "Communications Failure - Check connection.";
+inline constexpr const char* kAskSummary =
+    "Do you want to check the Summary for warnings before programming?";
+inline constexpr const char* kAskContinue = "Do you want to continue with programming?";
+inline constexpr const char* kNotAcknowledged = "The KVR did not acknowledge transfer - ";
+inline constexpr const char* kSecondTime = "sending second time.";
+inline constexpr const char* kThirdTime = "sending third time.";
+inline constexpr const char* kWriteFailed = "Failure! Database did NOT transfer to the KVR";
+inline constexpr const char* kWritten = "Database transferred to the KVR";
+inline constexpr const char* kSuccess = "Success";
+inline constexpr const char* kReadDone = "Configuration data read from the KVR";
+inline constexpr const char* kReadFailedActivity = "Data transfer from KVR";
+inline constexpr const char* kPacketFailed = "Transfer failed at packet number ";
+inline constexpr const char* kLowReadFailed = "Data transfer from KVR failed";
+// Not shown by the programming dialog (the progress window just closes); callers that must say
+// something, such as the command-line tool, use it.
+inline constexpr const char* kNotAccepted = "The KVR did not accept the transfer command.";
+inline constexpr const char* kCancelled = "Cancelled.";
+}  // namespace text
+
+class LinkEngine {
+ public:
+  LinkEngine(platform::SerialPort& port, LinkUi& ui, ImageStore& store,
+             platform::Clock& clock = platform::GetClock());
+
+  // The device the next operation opens when the port is closed.
+  void SetDevice(const std::string& device) { device_ = device; }
+  void SetTrace(LinkTrace* trace) { trace_ = trace; }
+
+  // Database write (kind 0) and read (kind 0); each runs the whole operation.
+  Outcome Send(int kind);
+  Outcome Receive(int kind);
+  // Why the last operation failed; empty after a success.
+  const std::string& FailureText() const { return failure_; }
+
+  // The port list changed: release an open port without a message to the unit.
+  void ReleasePort();
+  // The programming dialog closes: sign off (0x83), wait 1000 ms, release the port. Nothing
+  // happens when the port is not open.
+  void SignOff();
+
+  // Before a database write: true when the operator decides not to continue.
+  bool CheckWarnings();
+  // Builds the image with the point fields in wire order into dataBuffer; packetCount = 3.
+  void PrepareData();
+
+  // Frame builders, sender and reply collector.
+  void MakeTXMessage(uint8_t code, uint16_t number, bool withData);
+  void MakeDataMessage();
+  void TransmitMessage();
+  bool WaitResponse(uint8_t expected);
+
+  // Port handling.
+  bool SetUpPort();
+  void DropSpeed();
+  void BoostSpeed();
+
+  // State visible to tests and callers.
+  bool portOpen() const { return portOpen_; }
+  bool highSpeed() const { return highSpeed_; }
+  int rxError() const { return rxError_; }
+  int shortBy() const { return shortBy_; }
+  int rxCount() const { return rxCount_; }
+  int packetIndex() const { return packetIndex_; }
+  const uint8_t* txBuffer() const { return txBuffer_.data(); }
+  int txLength() const { return txLength_; }
+  const uint8_t* rxBuffer() const { return rxBuffer_.data(); }
+  const uint8_t* dataBuffer() const { return dataBuffer_.data(); }
+  void SetHighSpeed(bool on) { highSpeed_ = on; }
+  void SetPacketIndex(int index) { packetIndex_ = index; }
+
+ private:
+  enum class Op { Send, Receive };
+
+  // States shared by every operation; 7-17 are each operation's own.
+  static constexpr int kOpen = 0;
+  static constexpr int kTryLink = 1;
+  static constexpr int kSendLinkCheck = 2;
+  static constexpr int kWaitLinkCheck = 3;
+  static constexpr int kFirstOwnState = 7;
+  static constexpr int kReadFailed = 18;
+  static constexpr int kClosing = 100;
+  static constexpr int kClosed = 101;
+
+  Outcome Run(Op op);
+  void StepLink();
+  void StepSend();
+  void StepReceive();
+  void Pause(uint32_t ms, int next);
+  void Send(uint8_t code, uint16_t number = kDefaultNumber);
+  void TakeImageApart();
+  void EndOperation();
+  void Fail(const std::string& why);
+
+  // Sleeps in the port until `until` or the next pump, whichever comes first.
+  void Idle(uint32_t until);
+  void PumpIfDue();
+  bool Cancelled();
+
+  platform::SerialPort& port_;
+  LinkUi& ui_;
+  ImageStore& store_;
+  platform::Clock& clock_;
+  LinkTrace* trace_ = nullptr;
+  std::string device_;
+
+  // The design's members.
+  bool portOpen_ = false;
+  bool progressOpen_ = false;
+  ProgressKind progressKind_ = ProgressKind::Data;
+  int percent_ = 0;
+  int transferKind_ = kDatabaseKind;
+  std::array<uint8_t, kTxBufferSize> txBuffer_{};
+  std::array<uint8_t, kDataBufferSize> dataBuffer_{};
+  std::array<uint8_t, kRxBufferSize> rxBuffer_{};
+  int txLength_ = 0;
+  int retries_ = 0;
+  uint32_t deadline_ = 0;
+  int state_ = 0;
+  int done_ = 0;
+  bool showPacketText_ = false;
+  int voiceSlot_ = 0;
+  int shortBy_ = 0;
+  int packetLength_ = static_cast<int>(kPacketLength);
+  int packetIndex_ = 0;
+  int packetCount_ = 0;
+  int dataLength_ = static_cast<int>(kImageSize);
+  bool highSpeed_ = true;
+  int rxError_ = 0;
+  int rxCount_ = 0;
+
+  // Bookkeeping of this implementation.
+  Op op_ = Op::Send;
+  bool pausing_ = false;
+  bool succeeded_ = false;
+  bool cancelled_ = false;
+  std::string failure_;
+  uint32_t lastPump_ = 0;
+};
+
+}  // namespace kvr::link

@@ -1,0 +1,64 @@
+// SerialPort on a POSIX terminal device (termios and poll()).
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/serial/serial_port.h"
+
+namespace kvr::platform {
+
+class PosixSerialPort final : public SerialPort {
+ public:
+  struct Options {
+    // A write is complete only once its bytes had time to leave the line at the set baud rate.
+    // A pseudo-terminal takes any amount at once; this keeps progress and timing true to a real
+    // line there. Off only for tests that don't care about timing.
+    bool lineTiming = true;
+  };
+
+  PosixSerialPort();
+  explicit PosixSerialPort(Options options);
+  ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  bool Open(const std::string& device) override;
+  void Close() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  bool SetBaudRate(int baud) override;
+  int BaudRate() const override { return baud_; }
+  bool StartWrite(const uint8_t* data, std::size_t n) override;
+  WriteState PollWrite(int timeoutMs) override;
+  int Read(uint8_t* buf, std::size_t max, int timeoutMs) override;
+  void Wait(int timeoutMs) override;
+  void PurgeInput() override;
+  void PurgeOutput() override;
+  void AbortRead() override {}
+  void ClearError() override;
+  std::string ErrorText() const override { return error_; }
+
+ private:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  // One poll() of at most timeoutMs: moves received bytes into in_, queued bytes to the device.
+  // False on a device error.
+  bool Service(int timeoutMs, bool wantInput);
+  bool FlushOut();
+  int OutputQueued() const;
+  bool Fail(const std::string& what);
+
+  Options options_;
+  int fd_ = -1;
+  int baud_ = 0;
+  std::string error_;
+  std::deque<uint8_t> in_;
+  std::vector<uint8_t> out_;
+  std::size_t outPos_ = 0;
+  TimePoint lineFreeAt_{};
+  bool writeFailed_ = false;
+};
+
+}  // namespace kvr::platform

@@ -1,0 +1,600 @@
+// The link engine against a simulated unit on a fake port and a fake clock: every path of the
+// handshake, the database write and the database read, with the texts the operator sees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "fake_link.h"
+#include "link/frames.h"
+#include "link/link_engine.h"
+#include "unit_model.h"
+
+namespace kvr::test {
+namespace {
+
+using link::Outcome;
+using namespace std::string_literals;
+
+constexpr const char* kHigh = "activity: Trying to set up high speed link";
+constexpr const char* kLow = "activity: Trying to set up low speed link";
+
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.SetDevice("/dev/fake0");
+    ConnectUnit(port, unit);
+    // A recognisable database: every byte different from its neighbours.
+    for (std::size_t i = 0; i < store.image.size(); ++i) {
+      store.image[i] = static_cast<uint8_t>(i * 31 + 7);
+    }
+  }
+
+  void UseUnit(const sim::UnitFaults& faults) { unit = sim::UnitModel(faults); }
+
+  std::array<uint8_t, link::kImageSize> Wire(std::array<uint8_t, link::kImageSize> image) {
+    link::SwapPointWords(image.data());
+    return image;
+  }
+
+  // Frames sent with the given code.
+  std::vector<FakePort::Sent> SentWith(uint8_t code) const {
+    std::vector<FakePort::Sent> out;
+    for (const auto& s : port.sent) {
+      if (s.bytes.size() > 2 && s.bytes[2] == code) out.push_back(s);
+    }
+    return out;
+  }
+
+  platform::FakeClock clock{5000};
+  FakePort port{clock};
+  RecordingUi ui{clock};
+  MemoryStore store;
+  sim::UnitModel unit;
+  link::LinkEngine engine{port, ui, store, clock};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(LinkTest, HighSpeedWriteSendsThreeNumberedPacketsAndKeepsTheRecords) {
+  const auto before = store.image;
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+
+  EXPECT_EQ(port.Codes(), (std::vector<int>{0x88, 0x00, 0x20, 0x20, 0x20, 0x88}));
+  const auto packets = SentWith(link::kDataPacket);
+  ASSERT_EQ(packets.size(), 3u);
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(packets[n].bytes.size(), 4103u);
+    EXPECT_EQ(packets[n].bytes[3], 0);
+    EXPECT_EQ(packets[n].bytes[4], n);
+  }
+  // The last packet ends with zero filler after the image.
+  const auto& last = packets[2].bytes;
+  EXPECT_TRUE(std::all_of(last.begin() + 5 + (10960 - 8192), last.end() - 2,
+                          [](uint8_t b) { return b == 0; }));
+
+  EXPECT_EQ(ui.Only("activity"),
+            (std::vector<std::string>{kHigh, "activity: Transmitting packet 1 of 3",
+                                      "activity: Transmitting packet 2 of 3",
+                                      "activity: Transmitting packet 3 of 3", "activity: Success"}));
+  EXPECT_TRUE(ui.Has("status: Database transferred to the KVR"));
+  // At high speed the result is shown only in the progress window.
+  EXPECT_EQ(ui.Only("line"), (std::vector<std::string>{"line: "}));
+  EXPECT_EQ(ui.log.front(), "ask: "s + link::text::kAskSummary);
+  EXPECT_EQ(ui.log.back(), "close");
+
+  EXPECT_EQ(store.image, before);
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_EQ(unit.databaseWrites(), 1);
+  EXPECT_EQ(unit.image(), Wire(before));
+  EXPECT_TRUE(engine.portOpen());
+}
+
+TEST_F(LinkTest, PointFieldIsSentHighByteFirst) {
+  // Point 3, field at offset 26 holds 0x1A2B in memory.
+  const std::size_t at = 2048 + 80 * 3 + 26;
+  store.image[at] = 0x2B;
+  store.image[at + 1] = 0x1A;
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(unit.image()[at], 0x1A);
+  EXPECT_EQ(unit.image()[at + 1], 0x2B);
+}
+
+TEST_F(LinkTest, SummaryQuestions) {
+  struct Case {
+    std::vector<bool> answers;
+    Outcome outcome;
+    bool summaryShown;
+    bool dialogClosed;
+  } cases[] = {
+      {{false}, Outcome::Success, false, false},       // No: straight to the write
+      {{true, true}, Outcome::Success, true, false},   // viewed, then continue
+      {{true, false}, Outcome::Declined, true, true},  // viewed, then stop
+  };
+  for (const auto& c : cases) {
+    ui.log.clear();
+    ui.answers = c.answers;
+    port.sent.clear();
+    EXPECT_EQ(engine.Send(link::kDatabaseKind), c.outcome);
+    EXPECT_EQ(ui.Has("summary"), c.summaryShown);
+    EXPECT_EQ(ui.Has("close dialog"), c.dialogClosed);
+    EXPECT_EQ(port.sent.empty(), c.outcome == Outcome::Declined);
+    if (c.summaryShown) {
+      EXPECT_TRUE(ui.Has("ask: "s + link::text::kAskContinue));
+    }
+  }
+}
+
+TEST_F(LinkTest, UnacknowledgedPacketsAreRepeatedThenTheWriteFails) {
+  struct Case {
+    std::set<int> dropped;
+    Outcome outcome;
+    std::vector<std::string> statuses;
+  } cases[] = {
+      {{1}, Outcome::Success,
+       {"status: The KVR did not acknowledge transfer - sending second time."}},
+      {{2, 3}, Outcome::Success,
+       {"status: The KVR did not acknowledge transfer - sending second time.",
+        "status: The KVR did not acknowledge transfer - sending third time."}},
+      {{1, 2, 3}, Outcome::Failed,
+       {"status: The KVR did not acknowledge transfer - sending second time.",
+        "status: The KVR did not acknowledge transfer - sending third time.",
+        "status: Failure! Database did NOT transfer to the KVR"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.dropped));
+    sim::UnitFaults faults;
+    faults.dropAck = c.dropped;
+    UseUnit(faults);
+    ui.log.clear();
+    port.sent.clear();
+    EXPECT_EQ(engine.Send(link::kDatabaseKind), c.outcome);
+
+    std::vector<std::string> statuses;
+    for (const auto& s : ui.Only("status: ")) {
+      if (s.find("acknowledge") != std::string::npos || s.find("Failure") != std::string::npos) {
+        statuses.push_back(s);
+      }
+    }
+    EXPECT_EQ(statuses, c.statuses);
+    const auto packets = SentWith(link::kDataPacket);
+    if (c.outcome == Outcome::Failed) {
+      ASSERT_EQ(packets.size(), 3u);  // packet 0 three times, nothing after it
+      for (const auto& p : packets) EXPECT_EQ(p.bytes[4], 0);
+      EXPECT_EQ(ui.Only("line"),
+                (std::vector<std::string>{"line: ",
+                                          "line: Failure! Database did NOT transfer to the KVR"}));
+      EXPECT_EQ(engine.FailureText(), "Failure! Database did NOT transfer to the KVR");
+      EXPECT_EQ(unit.databaseWrites(), 0);
+    } else {
+      EXPECT_EQ(packets.size(), 3 + c.dropped.size());
+      // A repeated packet goes out 2 s after the attempt that failed.
+      for (std::size_t i = 1; i < packets.size(); ++i) {
+        if (packets[i].bytes[4] == packets[i - 1].bytes[4]) {
+          EXPECT_GE(packets[i].at - packets[i - 1].at, 2000u);
+        }
+      }
+      EXPECT_EQ(unit.databaseWrites(), 1);
+    }
+  }
+}
+
+TEST_F(LinkTest, UnitThatRefusesDatabaseFollowsEndsWithoutAMessage) {
+  sim::UnitFaults faults;
+  faults.badCrc = {2, 3, 4};  // every answer to "database follows"
+  UseUnit(faults);
+  EXPECT_EQ(engine.Send(link::kDatabaseKind), Outcome::Failed);
+  EXPECT_EQ(port.Codes(), (std::vector<int>{0x88, 0x00, 0x00, 0x00, 0x88}));
+  EXPECT_EQ(ui.Only("line"), (std::vector<std::string>{"line: "}));
+  EXPECT_EQ(engine.FailureText(), link::text::kNotAccepted);
+}
+
+TEST_F(LinkTest, SendGaugeCountsTenthsOfSeconds) {
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+  // A 4103-byte packet takes about 1.07 s at 38400 baud: the gauge climbs by 10 to 100.
+  const auto percents = ui.Only("percent");
+  EXPECT_NE(std::find(percents.begin(), percents.end(), "percent: 10"), percents.end());
+  EXPECT_NE(std::find(percents.begin(), percents.end(), "percent: 100"), percents.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link set-up
+
+TEST_F(LinkTest, SilentUnitWrite) {
+  sim::UnitFaults faults;
+  faults.silent = true;
+  UseUnit(faults);
+  EXPECT_EQ(engine.Send(link::kDatabaseKind), Outcome::Failed);
+
+  // Two link checks and four waits at high speed, four link checks at low speed, then the
+  // closing link check.
+  ASSERT_EQ(port.sent.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    const bool high = i < 2;
+    EXPECT_EQ(port.sent[i].baud, high ? 38400 : 4800) << i;
+    EXPECT_EQ(port.sent[i].bytes.size(), high ? 7u : 4u) << i;
+    EXPECT_EQ(port.sent[i].bytes[2], 0x88) << i;
+  }
+  EXPECT_EQ(ui.Only("activity"), (std::vector<std::string>{kHigh, kLow}));
+  EXPECT_EQ(ui.Only("status"),
+            (std::vector<std::string>{
+                "status: No response - retry 1", "status: No response - retry 2", "status: ",
+                "status: No response - retry 1", "status: No response - retry 2",
+                "status: No response - retry 3",
+                "status: Communications Failure - Check connection."}));
+  EXPECT_EQ(ui.Only("line"),
+            (std::vector<std::string>{"line: ",
+                                      "line: Communications Failure - Check connection."}));
+  EXPECT_EQ(engine.FailureText(), "Communications Failure - Check connection.");
+  EXPECT_EQ(ui.log.back(), "close");
+}
+
+TEST_F(LinkTest, SilentUnitReadShowsRetriesOnlyAtLowSpeed) {
+  sim::UnitFaults faults;
+  faults.silent = true;
+  UseUnit(faults);
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+  EXPECT_EQ(ui.Only("status"),
+            (std::vector<std::string>{"status: No response - retry 1",
+                                      "status: No response - retry 2",
+                                      "status: No response - retry 3",
+                                      "status: Communications Failure - Check connection."}));
+  EXPECT_EQ(store.writes, 0);
+}
+
+TEST_F(LinkTest, FirstLostReplyIsASilentResend) {
+  sim::UnitFaults faults;
+  faults.badCrc = {1};
+  UseUnit(faults);
+  EXPECT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(port.Codes(), (std::vector<int>{0x88, 0x88, 0x00, 0x20, 0x20, 0x20, 0x88}));
+  EXPECT_TRUE(ui.Only("status: No response").empty());
+}
+
+TEST_F(LinkTest, LowSpeedWrite) {
+  sim::UnitFaults faults;
+  faults.lowSpeedOnly = true;
+  UseUnit(faults);
+  const auto before = store.image;
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+
+  std::vector<std::size_t> lowLengths;
+  for (const auto& s : port.sent) {
+    if (s.baud == 4800) lowLengths.push_back(s.bytes.size());
+  }
+  EXPECT_EQ(lowLengths, (std::vector<std::size_t>{4, 4, 10963, 4}));
+  EXPECT_EQ(ui.Only("activity"),
+            (std::vector<std::string>{kHigh, kLow, "activity: Transmitting data.",
+                                      "activity: Success"}));
+  // At low speed the result stays on the programming dialog.
+  EXPECT_EQ(ui.Only("line").back(), "line: Database transferred to the KVR");
+  EXPECT_EQ(unit.image(), Wire(before));
+  EXPECT_EQ(store.image, before);
+  EXPECT_FALSE(engine.highSpeed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+TEST_F(LinkTest, HighSpeedReadRequestsThreePacketsAndReplacesTheRecords) {
+  std::array<uint8_t, link::kImageSize> wire;
+  for (std::size_t i = 0; i < wire.size(); ++i) wire[i] = static_cast<uint8_t>(i * 13 + 1);
+  const std::size_t at = 2048 + 80 * 7 + 26;
+  wire[at] = 0x1A;
+  wire[at + 1] = 0x2B;
+  unit.image() = wire;
+
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(port.Codes(), (std::vector<int>{0x88, 0x40, 0x21, 0x21, 0x21, 0x88}));
+  const auto requests = SentWith(link::kRequestPacket);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(requests[n].bytes[4], n);
+  EXPECT_EQ(ui.Only("activity: Waiting"),
+            (std::vector<std::string>{"activity: Waiting for packet 1",
+                                      "activity: Waiting for packet 2",
+                                      "activity: Waiting for packet 3"}));
+  EXPECT_TRUE(ui.Has("activity: Receiving packet 3"));
+  EXPECT_EQ(ui.Only("line").back(), "line: Configuration data read from the KVR");
+
+  EXPECT_EQ(store.writes, 1);
+  EXPECT_EQ(Wire(store.image), wire);
+  // In memory the field is 0x1A2B again, low byte first.
+  EXPECT_EQ(store.image[at], 0x2B);
+  EXPECT_EQ(store.image[at + 1], 0x1A);
+}
+
+TEST_F(LinkTest, WriteThenReadGivesTheSameRecords) {
+  const auto before = store.image;
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+  store.image.fill(0);
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(store.image, before);
+  EXPECT_EQ(port.opens, 1);  // the second operation found the port open
+}
+
+TEST_F(LinkTest, EndOfDataBeforeTheLastPacketFailsAndLeavesTheRecords) {
+  for (int delivered : {0, 1, 2}) {
+    SCOPED_TRACE(delivered);
+    sim::UnitFaults faults;
+    faults.endAfterPackets = delivered;
+    UseUnit(faults);
+    ui.log.clear();
+    port.sent.clear();
+    const auto before = store.image;
+    EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+    const std::string why = "Transfer failed at packet number " + std::to_string(delivered + 1);
+    EXPECT_TRUE(ui.Has("activity: Data transfer from KVR"));
+    EXPECT_TRUE(ui.Has("status: " + why));
+    EXPECT_EQ(engine.FailureText(), why);
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(store.image, before);
+    EXPECT_EQ(SentWith(link::kRequestPacket).size(), static_cast<std::size_t>(delivered + 1));
+  }
+}
+
+TEST_F(LinkTest, EachFailedRequestCountsOnce) {
+  struct Case {
+    std::set<int> bad;  // replies 1 and 2 answer the link check and "read database"
+    Outcome outcome;
+    std::vector<std::string> waits;
+  } cases[] = {
+      {{4}, Outcome::Success,
+       {"activity: Waiting for packet 1", "activity: Waiting for packet 2",
+        "activity: Waiting for packet 2 - second try.", "activity: Waiting for packet 3"}},
+      {{3, 4, 5}, Outcome::Failed,
+       {"activity: Waiting for packet 1", "activity: Waiting for packet 1 - second try.",
+        "activity: Waiting for packet 1 - third try."}},
+  };
+  for (const auto& c : cases) {
+    sim::UnitFaults faults;
+    faults.badCrc = c.bad;
+    UseUnit(faults);
+    ui.log.clear();
+    port.sent.clear();
+    store.writes = 0;
+    EXPECT_EQ(engine.Receive(link::kDatabaseKind), c.outcome);
+    EXPECT_EQ(ui.Only("activity: Waiting"), c.waits);
+    if (c.outcome == Outcome::Failed) {
+      EXPECT_TRUE(ui.Has("status: Transfer failed at packet number 1"));
+      EXPECT_EQ(store.writes, 0);
+      const auto requests = SentWith(link::kRequestPacket);
+      ASSERT_EQ(requests.size(), 3u);
+      EXPECT_GE(requests[1].at - requests[0].at, 3000u);
+    } else {
+      EXPECT_EQ(store.writes, 1);
+    }
+  }
+}
+
+TEST_F(LinkTest, LowSpeedRead) {
+  sim::UnitFaults faults;
+  faults.lowSpeedOnly = true;
+  UseUnit(faults);
+  for (std::size_t i = 0; i < link::kImageSize; ++i) unit.image()[i] = static_cast<uint8_t>(i);
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(Wire(store.image), unit.image());
+  EXPECT_TRUE(ui.Has("activity: Receiving data."));
+  EXPECT_TRUE(ui.Has("focus"));
+  EXPECT_EQ(ui.Only("line").back(), "line: Configuration data read from the KVR");
+}
+
+TEST_F(LinkTest, LowSpeedReadFailures) {
+  struct Case {
+    const char* what;
+    int shortAfter;
+    std::set<int> bad;
+    std::string retryStatus;
+    std::string finalStatus;
+  } cases[] = {
+      {"short", 10000, {}, "status: Comm error - data message short by 962 characters.",
+       "status:  - data message short by 962 characters."},
+      {"checksum", -1, {3, 4, 5}, "status: Checksum error in received data.",
+       "status:  - checksum error in received data."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::UnitFaults faults;
+    faults.lowSpeedOnly = true;
+    faults.shortAfter = c.shortAfter;
+    faults.badCrc = c.bad;
+    UseUnit(faults);
+    ui.log.clear();
+    const auto before = store.image;
+    EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+    EXPECT_EQ(ui.Only("activity: Receiving"),
+              (std::vector<std::string>{"activity: Receiving data.",
+                                        "activity: Receiving data - second try.",
+                                        "activity: Receiving data - third try."}));
+    const auto statuses = ui.Only("status: ");
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), c.retryStatus), 2);
+    EXPECT_TRUE(ui.Has("activity: Data transfer from KVR failed"));
+    EXPECT_EQ(statuses.back(), c.finalStatus);
+    EXPECT_EQ(store.image, before);
+    EXPECT_EQ(store.writes, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reply collector on its own
+
+struct Reply {
+  const char* what;
+  bool high;
+  uint8_t expected;
+  Bytes bytes;
+  uint32_t delayMs;
+  bool result;
+};
+
+class WaitResponseTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    port.responder = nullptr;
+    ASSERT_TRUE(port.Open("/dev/fake0"));
+  }
+};
+
+TEST_F(WaitResponseTest, ShortReplies) {
+  const Reply cases[] = {
+      {"ack", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0, true},
+      {"noise first", true, 0x90, {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0,
+       true},
+      {"bad crc", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5D}, 0, false},
+      {"from the pc", true, 0x90, {0x02, 0x00, 0x90, 0x27, 0x10, 0xD7, 0x3F}, 0, false},
+      {"late first byte", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 650, false},
+      {"in time", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 550, true},
+      {"low ack", false, 0x90, {0x02, 0x01, 0x90, 0xC9}, 0, true},
+      {"low wrong code", false, 0x00, {0x02, 0x01, 0x90, 0xC9}, 0, false},
+      {"low bad check", false, 0x90, {0x02, 0x01, 0x90, 0xC8}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.SetHighSpeed(c.high);
+    port.PurgeInput();
+    port.Inject(c.bytes, c.delayMs);
+    EXPECT_EQ(engine.WaitResponse(c.expected), c.result);
+    clock.Advance(2000);  // let anything left over arrive and drop it
+    port.PurgeInput();
+  }
+}
+
+TEST_F(WaitResponseTest, WrongCodeWithGoodCrcIsNoReply) {
+  Bytes frame(7);
+  link::MakeFrame(frame.data(), true, 0x91, 0, nullptr, link::kFromUnit);
+  port.Inject(frame);
+  EXPECT_FALSE(engine.WaitResponse(0x90));
+}
+
+TEST_F(WaitResponseTest, GapBetweenBytesEndsTheReply) {
+  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
+  port.Inject(ack, 0, 190);
+  EXPECT_TRUE(engine.WaitResponse(0x90));
+  port.Inject(ack, 0, 210);
+  EXPECT_FALSE(engine.WaitResponse(0x90));
+}
+
+TEST_F(WaitResponseTest, PacketStoredAtItsIndexWithStartBytesInside) {
+  Bytes payload(link::kPacketLength, 0x02);  // start bytes inside the data are data
+  payload[100] = 0x55;
+  Bytes frame(link::kPacketFrameLength);
+  link::MakeFrame(frame.data(), true, link::kDataPacket, 1, payload.data(), link::kFromUnit);
+  Bytes withNoise(2 + frame.size(), 0x7F);  // two noise bytes, then the packet
+  std::copy(frame.begin(), frame.end(), withNoise.begin() + 2);
+  port.Inject(withNoise);
+  engine.SetPacketIndex(1);
+  ASSERT_TRUE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.packetIndex(), 2);
+  EXPECT_EQ(0, std::memcmp(engine.dataBuffer() + 4096, payload.data(), payload.size()));
+}
+
+TEST_F(WaitResponseTest, AcknowledgementWhilePacketAwaitedStaysForTheCaller) {
+  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
+  port.Inject(ack);
+  EXPECT_FALSE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.rxCount(), 7);
+  EXPECT_EQ(Bytes(engine.rxBuffer(), engine.rxBuffer() + 7), ack);
+}
+
+TEST_F(WaitResponseTest, LowSpeedDatabaseMessage) {
+  engine.SetHighSpeed(false);
+  std::vector<uint8_t> image(link::kImageSize, 0x31);
+  Bytes message(link::kLowDatabaseLength);
+  link::MakeDatabaseMessage(message.data(), image.data(), link::kFromUnit);
+
+  port.Inject(Bytes(message.begin(), message.begin() + 10000));
+  EXPECT_FALSE(engine.WaitResponse(link::kDatabaseMessage));
+  EXPECT_EQ(engine.rxError(), 1);
+  EXPECT_EQ(engine.shortBy(), 962);
+
+  Bytes bad = message;
+  bad.back() ^= 1;
+  port.Inject(bad);
+  EXPECT_FALSE(engine.WaitResponse(link::kDatabaseMessage));
+  EXPECT_EQ(engine.rxError(), 2);
+
+  port.Inject(message);
+  EXPECT_TRUE(engine.WaitResponse(link::kDatabaseMessage));
+  EXPECT_EQ(engine.rxError(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The port over several operations
+
+TEST_F(LinkTest, PortThatCannotBeOpened) {
+  port.openFails = true;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::PortError);
+  EXPECT_EQ(ui.Only("message"), (std::vector<std::string>{"message: Error opening COM port | "}));
+  EXPECT_EQ(ui.log.back(), "close");  // no progress window stays up
+  EXPECT_TRUE(port.sent.empty());
+  EXPECT_FALSE(engine.portOpen());
+
+  port.openFails = false;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+}
+
+TEST_F(LinkTest, SecondOperationBoostsTheOpenPortAndSignOffUsesTheLastSpeed) {
+  sim::UnitFaults faults;
+  faults.lowSpeedOnly = true;
+  UseUnit(faults);
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(port.opens, 1);
+  EXPECT_EQ(std::count(port.events.begin(), port.events.end(), "baud 38400"), 1);
+  EXPECT_EQ(std::count(port.events.begin(), port.events.end(), "baud 4800"), 2);
+
+  port.sent.clear();
+  engine.SignOff();
+  ASSERT_EQ(port.sent.size(), 1u);
+  EXPECT_EQ(port.sent[0].bytes, (Bytes{0x02, 0x00, 0x83, 0xDB}));
+  EXPECT_EQ(port.events.back(), "close");
+  EXPECT_FALSE(engine.portOpen());
+  EXPECT_EQ(unit.signOffs(), 1);
+}
+
+TEST_F(LinkTest, SignOffWithoutAnOperationDoesNothing) {
+  engine.SignOff();
+  EXPECT_TRUE(port.sent.empty());
+  EXPECT_TRUE(port.events.empty());
+}
+
+TEST_F(LinkTest, ReleasingThePortSendsNothingAndTheNextOperationReopens) {
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  port.sent.clear();
+  engine.ReleasePort();
+  EXPECT_TRUE(port.sent.empty());
+  EXPECT_EQ(port.events.back(), "close");
+  engine.SetDevice("/dev/fake1");
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(port.events[port.events.size() - 1], "open /dev/fake1");
+  EXPECT_EQ(port.opens, 2);
+  EXPECT_EQ(port.sent.front().baud, 38400);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user interface keeps running
+
+TEST_F(LinkTest, PumpRunsAtLeastEvery50Ms) {
+  const uint32_t start = clock.NowMs();
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+  ASSERT_FALSE(ui.pumps.empty());
+  uint32_t previous = start;
+  for (uint32_t t : ui.pumps) {
+    EXPECT_LE(t - previous, 50u);
+    previous = t;
+  }
+  EXPECT_LE(clock.NowMs() - previous, 50u);
+}
+
+TEST_F(LinkTest, CancelEndsAReadWithTheRecordsUntouched) {
+  ui.cancelOn = "activity: Waiting for packet 3";
+  const auto before = store.image;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Cancelled);
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_EQ(store.image, before);
+  EXPECT_EQ(ui.log.back(), "close");
+  EXPECT_EQ(engine.FailureText(), link::text::kCancelled);
+}
+
+}  // namespace
+}  // namespace kvr::test
