@@ -31,10 +31,11 @@ class GeneralDialog : public ui::Dialog {
  private:
   void ShowRecord(const General& g);
   void ReadControls();
-  bool Fail(int control, const char* message);
+  bool Fail(int control, const char* message, bool selectText = true);
 
   General working_{};
   int exitRequested_ = 0;  // 1 after OK, 0 after Cancel or the close box
+  bool pointsChanged_ = false;  // the PLC link settings have rewritten points in `alm`
 };
 
 }  // namespace kvr

@@ -23,7 +23,7 @@ class GroupDialog : public ui::Dialog {
 
  private:
   void ReadControls();
-  bool Fail(int control, const char* message);
+  bool Fail(int control, const char* message, bool selectText = true);
 
   int index_;
   Group working_{};
