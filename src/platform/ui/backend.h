@@ -28,6 +28,8 @@ class DialogPeer {
   virtual void FocusChanged(int id) = 0;
   virtual void CaptionChanged() = 0;
   virtual void* NativeHandle() const = 0;
+  // The selected text of an edit field was set by the program (SelectAll).
+  virtual void SelectionChanged(int id) { (void)id; }
 };
 
 class WindowPeer {
@@ -73,5 +75,7 @@ class Backend {
 // The installed backend. Installing replaces the previous one (not owned).
 Backend& GetBackend();
 void SetBackend(Backend* backend);
+// The installed backend, or nullptr when none is.
+Backend* InstalledBackend();
 
 }  // namespace kvr::ui

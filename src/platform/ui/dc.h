@@ -1,4 +1,5 @@
 // A drawing surface: a window's client area, a printer page or a recording in tests.
+// A fresh DC draws black text, opaque on a white background, in "Courier New" 10 point.
 #pragma once
 
 #include <string_view>

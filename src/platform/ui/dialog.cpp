@@ -235,7 +235,7 @@ void Dialog::SelectAll(int id) {
   ControlState& c = Ctl(id);
   c.selStart = 0;
   c.selEnd = static_cast<int>(c.text.size());
-  Changed(id);
+  if (peer_ && created_) peer_->SelectionChanged(id);
 }
 
 void Dialog::SetCaption(std::string_view caption) {

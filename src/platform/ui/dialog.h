@@ -56,6 +56,8 @@ class Dialog : public Owner {
   // Modeless use (progress windows): Create shows the dialog and returns at once.
   void Create();
   bool IsCreated() const { return created_; }
+  // True while run by Execute, false once created by Create.
+  bool IsModal() const { return modal_; }
 
   // Fills the controls; called once the controls exist.
   virtual void SetupWindow() {}

@@ -22,7 +22,10 @@ struct MenuSpec {
 struct ToolButton {
   int id = 0;           // command id; 0 is a separator
   std::string tooltip;  // names the command
-  std::string icon;     // icon name the backend draws (e.g. "open", "group3", "dirA")
+  // Icon name the Qt backend draws: "open", "save", "saveas", "new", "general", "group1".."group8",
+  // "points", "dirA".."dirF", "copydir", "program", "summary", "print", "help"; any other name is
+  // drawn as its first letters.
+  std::string icon;
 };
 
 struct ToolbarSpec {

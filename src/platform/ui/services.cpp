@@ -25,6 +25,18 @@ Backend& GetBackend() {
 }
 
 void SetBackend(Backend* backend) { installed = backend; }
+Backend* InstalledBackend() { return installed; }
+
+std::string AppendDefaultExtension(std::string_view path, std::string_view ext) {
+  std::string out(path);
+  size_t slash = out.find_last_of('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (!ext.empty() && base < out.size() && out.find('.', base) == std::string::npos) {
+    out += '.';
+    out += ext;
+  }
+  return out;
+}
 
 int MessageBox(Owner* owner, std::string_view text, std::string_view caption, Buttons buttons,
                Icon icon) {

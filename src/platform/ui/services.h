@@ -34,6 +34,9 @@ struct FileDialogData {
 // Return false when the user cancels.
 bool OpenFileDialog(Owner* owner, FileDialogData& data);
 bool SaveFileDialog(Owner* owner, FileDialogData& data);
+// `path` with ".ext" appended when its file name has no extension (and `ext` is not empty);
+// what both backends do with a name chosen in a file dialog.
+std::string AppendDefaultExtension(std::string_view path, std::string_view ext);
 
 // Something to print, one page at a time, drawn through a DC.
 class Printout {

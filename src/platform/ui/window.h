@@ -105,6 +105,9 @@ class Window : public Owner {
 
 // The main frame: a client window, the menu, the toolbar, the status bar with hints. Commands go
 // first to the filter (context-help mode uses it), then to the client, then to the frame itself.
+// Creating the frame (Create or Run) creates its client window in the frame's client area;
+// destroying the frame destroys the client too, which deletes it when it is auto-delete (the
+// default): a client the caller owns itself needs SetAutoDelete(false).
 class Frame : public Window {
  public:
   Frame(std::string_view caption, Window* client);
