@@ -1,0 +1,211 @@
+#include "link/pgm_dialog.h"
+
+#include <cstdio>
+
+#include "database/database.h"
+#include "platform/clock.h"
+#include "platform/serial/port_names.h"
+#include "platform/serial/posix_serial_port.h"
+#include "platform/ui/services.h"
+#include "resources/link_templates.h"
+
+namespace kvr {
+
+using namespace resources;
+
+namespace {
+
+SummaryHook& Summary() {
+  static SummaryHook hook;
+  return hook;
+}
+
+platform::SerialPort* MakePort(std::unique_ptr<platform::SerialPort>& own,
+                               platform::SerialPort* given) {
+  if (given) return given;
+  own = std::make_unique<platform::PosixSerialPort>();
+  return own.get();
+}
+
+}  // namespace
+
+void SetSummaryHook(SummaryHook hook) { Summary() = std::move(hook); }
+
+ComDialog::ComDialog(ui::Owner* parent) : ui::Dialog(parent, ComTemplate()) {
+  SetCaption("DATA TRANSFER PROGRESS");
+}
+
+void ComDialog::SetupWindow() {
+  SetRange(IDC_COM_GAUGE, 0, 100);
+  SetValue(IDC_COM_GAUGE, 0);
+}
+
+VoiceComDialog::VoiceComDialog(ui::Owner* parent) : ui::Dialog(parent, VoiceComTemplate()) {
+  SetCaption("VOICE OPERATIONS");
+}
+
+PgmDialog::PgmDialog(ui::Owner* parent) : PgmDialog(parent, nullptr, nullptr) {}
+
+PgmDialog::PgmDialog(ui::Owner* parent, platform::SerialPort* port, platform::Clock* clock)
+    : ui::Dialog(parent, PgmTemplate()),
+      port_(*MakePort(ownPort_, port)),
+      engine_(port_, *this, store_, clock ? *clock : platform::GetClock()) {
+  OnClicked(IDC_PGM_WRITE, [this] { CmSendData(); });
+  OnClicked(IDC_PGM_READ, [this] { CmReceiveData(); });
+  OnSelChange(IDC_PGM_PORT_LIST, [this] { CmComPort(); });
+}
+
+PgmDialog::~PgmDialog() {
+  // Signs off from the unit and releases the port, only if an operation opened it.
+  engine_.SignOff();
+}
+
+int PgmDialog::PortIndex() const {
+  // An index outside 0-7 from an old or damaged "KVR.cfg" names no port: use COM 1.
+  const int index = cfg[0];
+  return index < platform::kComPortCount ? index : 0;
+}
+
+void PgmDialog::SetupWindow() {
+  ClearList(IDC_PGM_PORT_LIST);
+  for (int i = 0; i < platform::kComPortCount; ++i) {
+    AddString(IDC_PGM_PORT_LIST, platform::ComPortLabel(i));
+  }
+  SetSelIndex(IDC_PGM_PORT_LIST, PortIndex());
+  ShowPortDevice();
+}
+
+void PgmDialog::ShowPortDevice() {
+  SetText(IDC_PGM_PORT_DEVICE, platform::PortInfoText(platform::DescribeComPort(PortIndex())));
+}
+
+void PgmDialog::CmComPort() {
+  const int index = GetSelIndex(IDC_PGM_PORT_LIST);
+  if (busy_ || index < 0 || index >= platform::kComPortCount) {
+    SetSelIndex(IDC_PGM_PORT_LIST, PortIndex());
+    return;
+  }
+  cfg[0] = static_cast<uint8_t>(index);
+  SavePort();
+  engine_.ReleasePort();  // the next operation opens the new port
+  ShowPortDevice();
+}
+
+void PgmDialog::SavePort() {
+  std::FILE* f = std::fopen("KVR.cfg", "wb");
+  if (f == nullptr) {
+    ui::MessageBox(this, " CANNOT OPEN .CFG FILE ", "File Error", ui::Buttons::Ok,
+                   ui::Icon::Exclamation);
+    return;
+  }
+  const bool written = std::fwrite(cfg.data(), 1, cfg.size(), f) == cfg.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    ui::MessageBox(this, " CANNOT OPEN .CFG FILE ", "File Error", ui::Buttons::Ok,
+                   ui::Icon::Exclamation);
+  }
+}
+
+void PgmDialog::RunOperation(const std::function<void()>& operation) {
+  if (busy_) return;
+  busy_ = true;
+  engine_.SetDevice(platform::ComDevicePath(PortIndex()));
+  operation();
+  busy_ = false;
+  if (closeAfter_) {
+    closeAfter_ = false;
+    Destroy(ui::IDCANCEL);
+  }
+}
+
+void PgmDialog::CmSendData() {
+  RunOperation([this] { engine_.Send(link::kDatabaseKind); });
+}
+
+void PgmDialog::CmReceiveData() {
+  RunOperation([this] { engine_.Receive(link::kDatabaseKind); });
+}
+
+void PgmDialog::CmOk() {
+  if (!busy_) ui::Dialog::CmOk();
+}
+
+void PgmDialog::CmCancel() {
+  if (!busy_) ui::Dialog::CmCancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the engine shows
+
+ui::Dialog* PgmDialog::ProgressWindow() const {
+  if (progress_) return progress_.get();
+  return voiceProgress_.get();
+}
+
+void PgmDialog::OpenProgress(link::ProgressKind kind) {
+  CloseProgress();
+  if (kind == link::ProgressKind::Data) {
+    progress_ = std::make_unique<ComDialog>(this);
+    progress_->Create();
+  } else {
+    voiceProgress_ = std::make_unique<VoiceComDialog>(this);
+    voiceProgress_->Create();
+  }
+}
+
+void PgmDialog::CloseProgress() {
+  if (progress_) {
+    progress_->Destroy();
+    progress_.reset();
+  }
+  if (voiceProgress_) {
+    voiceProgress_->Destroy();
+    voiceProgress_.reset();
+  }
+}
+
+void PgmDialog::SetActivity(const std::string& text) {
+  if (auto* w = ProgressWindow()) w->SetText(IDC_COM_ACTIVITY, text);
+}
+
+void PgmDialog::SetStatus(const std::string& text) {
+  if (auto* w = ProgressWindow()) w->SetText(IDC_COM_STATUS, text);
+}
+
+void PgmDialog::ShowPercent(int percent) {
+  if (!progress_) return;
+  progress_->SetValue(IDC_COM_GAUGE, percent);
+  progress_->SetText(IDC_COM_STATUS, std::to_string(percent) + "% complete.");
+}
+
+void PgmDialog::SetStatusLine(const std::string& text) { SetText(IDC_PGM_STATUS, text); }
+
+void PgmDialog::FocusProgress() {
+  if (progress_) progress_->Focus(IDC_COM_GAUGE);
+}
+
+bool PgmDialog::AskQuestion(const std::string& text) {
+  return ui::MessageBox(this, text, "Question", ui::Buttons::YesNo, ui::Icon::Question) ==
+         ui::IDYES;
+}
+
+void PgmDialog::ShowMessage(const std::string& text, const std::string& caption,
+                            link::MessageIcon icon) {
+  ui::MessageBox(this, text, caption, ui::Buttons::Ok,
+                 icon == link::MessageIcon::Exclamation ? ui::Icon::Exclamation : ui::Icon::None);
+}
+
+void PgmDialog::ShowSummary() {
+  if (Summary()) Summary()(this);
+}
+
+void PgmDialog::CloseDialog() {
+  // The operator chose not to program: the dialog closes once the handler returns.
+  closeAfter_ = true;
+}
+
+void PgmDialog::Pump() { ui::Pump(); }
+
+void RunProgramDialog(ui::Owner* parent) { PgmDialog(parent).Execute(); }
+
+}  // namespace kvr
