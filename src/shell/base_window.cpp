@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "database/dat_file.h"
@@ -41,6 +40,26 @@ bool CreateNewFile(const char* path, const uint8_t* data, std::size_t size) {
   }
   ok = (::close(fd) == 0) && ok;
   if (!ok) ::unlink(path);
+  return ok;
+}
+
+// Reads up to `size` bytes of a file; false when it cannot be opened or read.
+bool ReadFilePrefix(const char* path, uint8_t* data, std::size_t size) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    ssize_t n = ::read(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
   return ok;
 }
 
@@ -89,11 +108,8 @@ void BaseWindow::InitFile() {
 }
 
 void BaseWindow::InitConfigFile() {
-  std::ifstream in(kConfigFile, std::ios::binary);
-  if (in) {
-    in.read(reinterpret_cast<char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
-    return;
-  }
+  // A short file fills what it has; the rest keeps its default.
+  if (ReadFilePrefix(kConfigFile, cfg.data(), cfg.size())) return;
   StartupFailures |= kConfigCreated;
   // A file that is there but cannot be read is left alone: only a missing one is created.
   if (CreateNewFile(kConfigFile, cfg.data(), cfg.size())) {
