@@ -1,0 +1,312 @@
+// kvr-unit-sim: a KVR unit on a pseudo-terminal, for people without a unit and for tests.
+//
+// It opens a pseudo-terminal, prints "ready <slave path>" on one line, and then answers the
+// programmer on the slave side at whatever speed the programmer set (38400 or 4800 baud),
+// holding a database that can live in a .dat file. Its output is paced at the line's baud rate,
+// and what the programmer sends is taken as arriving at that rate too, so transfers take the time
+// they take on a real line. Faults are injected by named options.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/dat_file.h"
+#include "link/frames.h"
+#include "unit_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr auto kTurnaround = milliseconds(2);  // the unit's time to start a reply
+constexpr auto kQuiet = milliseconds(30);      // a pause that ends an unfinished frame
+constexpr auto kPaceStep = milliseconds(10);   // paced output is written in steps of this
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+int BaudOf(int fd) {
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return 38400;
+  switch (::cfgetospeed(&tio)) {
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 38400;
+  }
+}
+
+microseconds LineTime(std::size_t bytes, int baud) {
+  return microseconds(static_cast<int64_t>(bytes) * kvr::link::kBitsPerByte * 1000000 / baud);
+}
+
+struct Output {
+  std::vector<uint8_t> bytes;
+  std::size_t sent = 0;
+  Clock::time_point start;
+  int baud = 38400;
+};
+
+struct Options {
+  std::string link;
+  std::string db;
+  bool pacing = true;
+  bool verbose = false;
+  kvr::sim::UnitFaults faults;
+};
+
+void Hex(const char* what, const uint8_t* p, std::size_t n) {
+  std::fprintf(stderr, "kvr-unit-sim: %s %zu bytes:", what, n);
+  for (std::size_t i = 0; i < std::min<std::size_t>(n, 16); ++i) std::fprintf(stderr, " %02X", p[i]);
+  std::fprintf(stderr, n > 16 ? " ...\n" : "\n");
+}
+
+bool LoadDb(const std::string& path, kvr::sim::UnitModel& unit) {
+  kvr::ResetProcessState();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    kvr::ClearDatabase();  // a unit with an empty database; the file appears on the first write
+  } else if (const kvr::FileError e = kvr::LoadDatabaseFile(path); e != kvr::FileError::None) {
+    std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), kvr::FileErrorText(e));
+    return false;
+  }
+  auto image = kvr::GetImage();
+  kvr::link::SwapPointWords(image.data());
+  std::copy(image.begin(), image.end(), unit.image().begin());
+  return true;
+}
+
+void SaveDb(const std::string& path, kvr::sim::UnitModel& unit) {
+  auto image = unit.image();
+  kvr::link::SwapPointWords(image.data());
+  kvr::SetImage(image.data());
+  // Saved as it came, without repairs, through the atomic save of the database files.
+  if (const kvr::FileError e = kvr::SaveDatabaseFile(path, false); e != kvr::FileError::None) {
+    std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), kvr::FileErrorText(e));
+  }
+}
+
+int Serve(const Options& opt) {
+  kvr::sim::UnitModel unit(opt.faults);
+  if (!opt.db.empty() && !LoadDb(opt.db, unit)) return 1;
+  if (opt.db.empty()) {
+    kvr::ResetProcessState();
+    kvr::ClearDatabase();
+    auto image = kvr::GetImage();
+    kvr::link::SwapPointWords(image.data());
+    std::copy(image.begin(), image.end(), unit.image().begin());
+  }
+
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    std::perror("kvr-unit-sim: pseudo-terminal");
+    return 1;
+  }
+  const std::string slavePath = ::ptsname(master);
+  // Holding the slave open keeps the terminal alive between the programmer's sessions; raw mode
+  // at once, so nothing is echoed or translated before the programmer sets the line up.
+  const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) {
+    std::perror("kvr-unit-sim: slave");
+    return 1;
+  }
+  termios tio{};
+  ::tcgetattr(slave, &tio);
+  ::cfmakeraw(&tio);
+  ::cfsetispeed(&tio, B38400);
+  ::cfsetospeed(&tio, B38400);
+  ::tcsetattr(slave, TCSANOW, &tio);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  if (!opt.link.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(opt.link, ec);
+    if (::symlink(slavePath.c_str(), opt.link.c_str()) != 0) {
+      std::perror(("kvr-unit-sim: " + opt.link).c_str());
+      return 1;
+    }
+  }
+
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+  struct sigaction sa{};
+  sa.sa_handler = OnSignal;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  std::printf("ready %s\n", slavePath.c_str());
+  std::fflush(stdout);
+
+  std::deque<Output> out;
+  Clock::time_point lineFree = Clock::now();  // when the programmer's bytes so far have arrived
+  Clock::time_point lastInput = Clock::now();
+  bool running = true;
+
+  auto queue = [&](std::vector<uint8_t> bytes, int baud, Clock::time_point start) {
+    if (bytes.empty()) return;
+    if (opt.verbose) Hex("send", bytes.data(), bytes.size());
+    Output o;
+    o.bytes = std::move(bytes);
+    o.baud = baud;
+    o.start = start;
+    if (!out.empty()) {
+      const Output& last = out.back();
+      o.start = std::max(o.start, last.start + LineTime(last.bytes.size(), last.baud));
+    }
+    out.push_back(std::move(o));
+  };
+
+  while (running) {
+    auto now = Clock::now();
+
+    // Write what the line has carried by now.
+    bool wantWritable = false;
+    int timeoutMs = -1;
+    while (!out.empty()) {
+      Output& o = out.front();
+      std::size_t allowed = o.bytes.size();
+      if (opt.pacing) {
+        if (now < o.start) {
+          allowed = 0;
+        } else {
+          const auto us = std::chrono::duration_cast<microseconds>(now - o.start).count();
+          allowed = std::min<std::size_t>(
+              o.bytes.size(), static_cast<std::size_t>(us * o.baud / 10 / 1000000) + 1);
+        }
+      }
+      if (allowed > o.sent) {
+        const ssize_t w = ::write(master, o.bytes.data() + o.sent, allowed - o.sent);
+        if (w > 0) o.sent += static_cast<std::size_t>(w);
+        if (w < 0 && errno == EAGAIN) wantWritable = true;
+      }
+      if (o.sent == o.bytes.size()) {
+        out.pop_front();
+        continue;
+      }
+      if (!wantWritable) {
+        const auto wait = o.sent < allowed ? milliseconds(1)
+                          : now < o.start  ? std::chrono::ceil<milliseconds>(o.start - now)
+                                           : std::chrono::duration_cast<milliseconds>(kPaceStep);
+        timeoutMs = static_cast<int>(std::max<int64_t>(1, wait.count()));
+      }
+      break;
+    }
+    if (unit.HasPartial()) {
+      const auto quietAt = lastInput + kQuiet;
+      const int q = now >= quietAt ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(quietAt - now).count());
+      timeoutMs = timeoutMs < 0 ? q : std::min(timeoutMs, q);
+    }
+
+    pollfd fds[2] = {{master, static_cast<short>(POLLIN | (wantWritable ? POLLOUT : 0)), 0},
+                     {signalPipe[0], POLLIN, 0}};
+    const int r = ::poll(fds, 2, timeoutMs);
+    if (r < 0 && errno != EINTR) break;
+    if (fds[1].revents & POLLIN) break;
+    now = Clock::now();
+
+    if (fds[0].revents & POLLIN) {
+      uint8_t buf[8192];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) {
+        const int baud = BaudOf(master);
+        if (opt.verbose) Hex(baud == 4800 ? "got (4800)" : "got (38400)", buf, static_cast<std::size_t>(n));
+        // These bytes reach the unit at the line's pace, after whatever came before them.
+        lineFree = std::max(lineFree, now) + (opt.pacing ? LineTime(static_cast<std::size_t>(n), baud)
+                                                         : microseconds(0));
+        lastInput = now;
+        auto reply = unit.Receive(buf, static_cast<std::size_t>(n), baud);
+        queue(std::move(reply), baud, opt.pacing ? lineFree + kTurnaround : now);
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        ::poll(nullptr, 0, 10);  // no slave side at the moment
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+      ::poll(nullptr, 0, 10);
+    }
+
+    if (unit.HasPartial() && Clock::now() >= lastInput + kQuiet) {
+      const int baud = BaudOf(master);
+      queue(unit.LineQuiet(), baud, opt.pacing ? std::max(lineFree, Clock::now()) + kTurnaround
+                                               : Clock::now());
+    }
+    if (unit.TakeWritten()) {
+      if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: database written\n");
+      if (!opt.db.empty()) SaveDb(opt.db, unit);
+    }
+  }
+
+  if (!opt.link.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(opt.link, ec);
+  }
+  ::close(slave);
+  ::close(master);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  CLI::App app{
+      "kvr-unit-sim - a simulated KVR unit on a pseudo-terminal.\n"
+      "Prints \"ready <device>\" once the device can be opened; point the programmer's port at it\n"
+      "(kvr read --port <device>, or KVR_COM1=<device> for the desktop program). Answers link\n"
+      "checks, database writes and reads at 38400 and 4800 baud. Stops on SIGTERM or Ctrl-C.",
+      "kvr-unit-sim"};
+  app.add_option("--link", opt.link, "Also make this symlink to the device (removed on exit)");
+  app.add_option("--db", opt.db,
+                 "The unit's database as a .dat file: loaded at start (an empty database if the "
+                 "file does not exist), saved after every complete write from the programmer");
+  bool noPacing = false;
+  app.add_flag("--no-pacing", noPacing, "Answer at once instead of at the line's baud rate");
+  app.add_flag("--verbose", opt.verbose, "Log what goes over the line to stderr");
+  auto* faults = app.add_option_group("Faults", "Misbehave on request (numbers count from 1)");
+  faults->add_flag("--silent", opt.faults.silent, "Never answer");
+  faults->add_flag("--low-speed-only", opt.faults.lowSpeedOnly,
+                   "Ignore everything sent at 38400 baud (the programmer falls back to 4800)");
+  faults->add_flag("--noise", opt.faults.noise, "Send junk bytes before every reply");
+  std::vector<int> badCrc, dropAck;
+  faults->add_option("--bad-crc", badCrc,
+                     "Corrupt the CRC or check byte of the Nth reply (counting every reply; "
+                     "may be repeated)");
+  faults->add_option("--drop-ack", dropAck,
+                     "Leave the Nth data packet (or low-speed database message) received from the "
+                     "programmer unacknowledged and unused (may be repeated)");
+  faults->add_option("--short-after", opt.faults.shortAfter,
+                     "Stop every low-speed database message to the programmer after BYTES bytes");
+  faults->add_option("--end-after-packets", opt.faults.endAfterPackets,
+                     "Deliver N packets of a high-speed read, then answer requests with 0x90 "
+                     "(no more data)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  opt.pacing = !noPacing;
+  opt.faults.badCrc.insert(badCrc.begin(), badCrc.end());
+  opt.faults.dropAck.insert(dropAck.begin(), dropAck.end());
+  return Serve(opt);
+}
