@@ -173,7 +173,7 @@ FileError LoadDatabaseFile(const std::string& path) {
 
 FileError LoadDatabaseBytesUnchecked(const uint8_t* data, std::size_t size) {
   std::array<uint8_t, dbasesize> image = GetImage();
-  std::memcpy(image.data(), data, size < dbasesize ? size : dbasesize);
+  if (size > 0) std::memcpy(image.data(), data, size < dbasesize ? size : dbasesize);
   SetImage(image.data());
   DefaultValues();
   SwapBytes();

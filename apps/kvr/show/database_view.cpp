@@ -293,40 +293,43 @@ Json DescribePoint(std::size_t index) {
   for (int g = 0; g < 8; ++g) {
     if (a.GroupMask() & (1u << g)) groups.push_back(g + 1);
   }
-  return {
-      {"number", index + 1},
-      {"tag", Printable(a.TagText())},
-      {"dtmf_tag", CodeText(a.DtmfTagText())},
-      {"type", {{"value", a.Type()}, {"name", PointTypeName(a.Type())}}},
-      {"off", a.Off() != 0},
-      {"latching", a.Latching() != 0},
-      {"group_mask", a.GroupMask()},
-      {"groups", groups},
-      {"node", a.Node()},
-      {"plc_address",
-       {{"bytes", HexBytes(&a.raw[Alarm::kPlcAddress], Alarm::kPlcAddressSize)},
-        {"text", PlcAddressText(a, index, gen.PlcType())}}},
-      {"low_set_binary", RawValue(a, a.LowSetBinary())},
-      {"high_set_binary", RawValue(a, a.HighSetBinary())},
-      {"low_reset_binary", RawValue(a, a.LowResetBinary())},
-      {"high_reset_binary", RawValue(a, a.HighResetBinary())},
-      {"binary_min", RawValue(a, a.BinaryMin())},
-      {"binary_max", RawValue(a, a.BinaryMax())},
-      {"decimal_min", a.DecimalMinSigned()},
-      {"decimal_max", a.DecimalMaxSigned()},
-      {"low_setpoint", a.LowSetpointSigned()},
-      {"high_setpoint", a.HighSetpointSigned()},
-      {"analog_flags",
-       {{"value", a.AnalogFlags()},
-        {"decimals", a.AnalogFlags() & 0x0F},
-        {"signed_raw", (a.AnalogFlags() & 0x10) != 0}}},
-      {"dec_per_count", HexBytes(&a.raw[Alarm::kDecPerCount], 3)},
-      {"count_per_dec", a.CountPerDec()},
-      {"unit_multiplier", a.UnitMultiplier()},
-      {"unit_type", a.UnitType()},
-      {"unit_rate", a.UnitRate()},
-      {"remote_control", a.RemoteControl() != 0},
-  };
+  // Built key by key: initializer lists copy every nested value, which costs far more here.
+  Json j = Json::object();
+  j["number"] = index + 1;
+  j["tag"] = Printable(a.TagText());
+  j["dtmf_tag"] = CodeText(a.DtmfTagText());
+  Json& type = j["type"];
+  type["value"] = a.Type();
+  type["name"] = PointTypeName(a.Type());
+  j["off"] = a.Off() != 0;
+  j["latching"] = a.Latching() != 0;
+  j["group_mask"] = a.GroupMask();
+  j["groups"] = std::move(groups);
+  j["node"] = a.Node();
+  Json& address = j["plc_address"];
+  address["bytes"] = HexBytes(&a.raw[Alarm::kPlcAddress], Alarm::kPlcAddressSize);
+  address["text"] = PlcAddressText(a, index, gen.PlcType());
+  j["low_set_binary"] = RawValue(a, a.LowSetBinary());
+  j["high_set_binary"] = RawValue(a, a.HighSetBinary());
+  j["low_reset_binary"] = RawValue(a, a.LowResetBinary());
+  j["high_reset_binary"] = RawValue(a, a.HighResetBinary());
+  j["binary_min"] = RawValue(a, a.BinaryMin());
+  j["binary_max"] = RawValue(a, a.BinaryMax());
+  j["decimal_min"] = a.DecimalMinSigned();
+  j["decimal_max"] = a.DecimalMaxSigned();
+  j["low_setpoint"] = a.LowSetpointSigned();
+  j["high_setpoint"] = a.HighSetpointSigned();
+  Json& flags = j["analog_flags"];
+  flags["value"] = a.AnalogFlags();
+  flags["decimals"] = a.AnalogFlags() & 0x0F;
+  flags["signed_raw"] = (a.AnalogFlags() & 0x10) != 0;
+  j["dec_per_count"] = HexBytes(&a.raw[Alarm::kDecPerCount], 3);
+  j["count_per_dec"] = a.CountPerDec();
+  j["unit_multiplier"] = a.UnitMultiplier();
+  j["unit_type"] = a.UnitType();
+  j["unit_rate"] = a.UnitRate();
+  j["remote_control"] = a.RemoteControl() != 0;
+  return j;
 }
 
 Json DescribeDirectory(std::size_t n) {
