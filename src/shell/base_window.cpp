@@ -9,9 +9,11 @@
 
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "general/general_dialog.h"
+#include "groups/group_dialog.h"
+#include "link/pgm_dialog.h"
 #include "platform/ui/services.h"
 #include "resources/shell_resources.h"
-#include "shell/editors.h"
 #include "shell/main_app.h"
 
 namespace kvr {
@@ -152,12 +154,12 @@ void BaseWindow::NotAvailable(const std::string& what) {
 void BaseWindow::CmSummary() { NotAvailable("The summary"); }
 
 void BaseWindow::CmGeneral() {
-  if (!RunGeneralEditor(Owner())) NotAvailable("The general settings editor");
+  GeneralDialog(Owner()).Execute();
   Invalidate();
 }
 
 void BaseWindow::CmGroup(int index) {
-  if (!RunGroupEditor(Owner(), index)) NotAvailable("The group editor");
+  GroupDialog(Owner(), index).Execute();
   Invalidate();
 }
 
@@ -170,7 +172,7 @@ void BaseWindow::CmDir(int index) {
 void BaseWindow::CmCopyDir() { NotAvailable("Directory copy"); }
 
 void BaseWindow::CmProgram() {
-  if (!RunProgramEditor(Owner())) NotAvailable("Programming");
+  PgmDialog(Owner()).Execute();
   Invalidate();
 }
 

@@ -162,6 +162,32 @@ TEST_F(MainWindowTest, EditorsOfLaterBuildsSayTheyAreNotAvailable) {
   EXPECT_EQ(pgmon, 1);
 }
 
+TEST_F(MainWindowTest, EditorCommandsRunTheirDialogsModally) {
+  struct Case {
+    int command;
+    const char* templateName;
+  };
+  const Case cases[] = {
+      {CM_GENERAL, "GENERAL"}, {CM_GROUP1, "GROUP"}, {CM_GROUP8, "GROUP"}, {CM_PROGRAM, "PROGRAMMING"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ui_.ClearRecords();
+    ui_.OnDialogOnce(c.templateName, [this](ui::Dialog& d) {
+      EXPECT_EQ(d.Parent(), app_->Frame());
+      d.Destroy(ui::IDCANCEL);
+    });
+    EXPECT_TRUE(Frame().Command(c.command));
+    EXPECT_THAT(ui_.DialogNames(), ElementsAre(c.templateName));
+    EXPECT_TRUE(ui_.Errors().empty());
+  }
+  ASSERT_EQ(ui_.Dialogs().size(), 1u);
+  ui_.ClearRecords();
+  ui_.OnDialogOnce("GROUP", [](ui::Dialog& d) { d.Destroy(ui::IDCANCEL); });
+  Frame().Command(CM_GROUP6);
+  ASSERT_EQ(ui_.Dialogs().size(), 1u);
+  EXPECT_EQ(ui_.Dialogs()[0].caption, "GROUP 6");
+}
+
 // ---- Context help ----
 
 TEST_F(MainWindowTest, ShiftF1ThenCommandShowsItsTopicInsteadOfRunningIt) {
