@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "database/dat_file.h"
 #include "database/database.h"
@@ -139,6 +141,72 @@ void BaseWindow::InitDatabaseFile() {
   if (!created) {
     ui::MessageBox(Owner(), FileErrorText(FileError::CannotOpen), "File Error", ui::Buttons::Ok,
                    ui::Icon::Exclamation);
+  }
+}
+
+namespace {
+
+const char* PlcTypeName(int type) {
+  switch (type) {
+    case 0:
+      return "Modicon Master";
+    case 1:
+      return "Modicon Slave";
+    case 2:
+      return "AB SLC-500 Master";
+    case 4:
+      return "AB PLC-5 Master";
+  }
+  return "unknown";
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void BaseWindow::Paint(ui::DC& dc) {
+  const ui::Size size = ClientSize();
+  dc.FillRect({0, 0, size.cx, size.cy}, ui::colors::White);
+  dc.SetBkOpaque(false);
+
+  int points = 0;
+  for (const auto& a : alm) points += a.Off() == 0 ? 1 : 0;
+  int groups = 0;
+  for (const auto& g : group) groups += g.Enabled() != 0 ? 1 : 0;
+  std::string site = Trimmed(gen.TagText());
+
+  const std::pair<std::string, std::string> rows[] = {
+      {"Database file", workingFile.empty() ? "none yet - File > Save As keeps this database"
+                                            : workingFile},
+      {"Site name", site.empty() ? "(none)" : site},
+      {"PLC type", PlcTypeName(gen.PlcType())},
+      {"Points enabled", std::to_string(points) + " of " + std::to_string(kAlarmCount)},
+      {"Groups enabled", std::to_string(groups) + " of " + std::to_string(kGroupCount)},
+      {"Changes", DatabaseChanged ? "not saved yet" : "none since the last open or save"},
+  };
+
+  ui::Font heading{"Arial", 14, true};
+  ui::Font text{"Arial", 11};
+  dc.SelectFont(heading);
+  dc.SetTextColor(ui::colors::Highlight);
+  const int margin = 24;
+  int y = margin;
+  dc.TextOut(margin, y, "KVR configuration in memory");
+  y += dc.LineHeight() * 3 / 2;
+
+  dc.SelectFont(text);
+  const int line = dc.LineHeight() + 4;
+  int labelWidth = 0;
+  for (const auto& row : rows) labelWidth = std::max(labelWidth, dc.GetTextExtent(row.first).cx);
+  for (const auto& row : rows) {
+    dc.SetTextColor(ui::colors::DarkGray);
+    dc.TextOut(margin, y, row.first);
+    dc.SetTextColor(ui::colors::Black);
+    dc.TextOut(margin + labelWidth + 16, y, row.second);
+    y += line;
   }
 }
 

@@ -20,6 +20,9 @@ class BaseWindow : public ui::Window {
   // Reads or creates "KVR.cfg" and "KVR.dat" in the current folder.
   void InitFile();
 
+  // A short overview of the database in memory: file, site, PLC type, what is switched on.
+  void Paint(ui::DC& dc) override;
+
   void cmExit();
   void CmSummary();
   void CmGeneral();

@@ -123,7 +123,7 @@ void Main::ProcessStartupMessages() {
                    "File Error", ui::Buttons::Ok, ui::Icon::Exclamation);
     // Only memory gets the example; the operator saves it when wanted.
     CreateData{kModiconExample};
-    if (frame_) frame_->Invalidate();
+    if (client_) client_->Invalidate();
   }
 }
 
@@ -168,7 +168,7 @@ void Main::CmFileOpen() {
   }
   workingFile = path;
   SetFileCaption(path);
-  if (frame_) frame_->Invalidate();
+  if (client_) client_->Invalidate();
 }
 
 bool Main::CmFileSave() {
@@ -186,6 +186,7 @@ bool Main::CmFileSave() {
     ShowFileError(FileErrorText(error));
     return false;
   }
+  if (client_) client_->Invalidate();
   return true;
 }
 
@@ -204,12 +205,13 @@ bool Main::CmFileSaveAs() {
   }
   workingFile = path;
   SetFileCaption(path);
+  if (client_) client_->Invalidate();
   return true;
 }
 
 void Main::CmClearDbase() {
   ExampleDialog(frame_.get()).Execute();
-  if (frame_) frame_->Invalidate();
+  if (client_) client_->Invalidate();
 }
 
 bool Main::CeFileOpen() const { return fileon != 0; }

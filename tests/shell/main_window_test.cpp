@@ -6,6 +6,7 @@
 
 #include "kvr_version.h"
 #include "resources/shell_resources.h"
+#include "shell/base_window.h"
 #include "shell_fixture.h"
 
 namespace kvr::testing {
@@ -186,6 +187,28 @@ TEST_F(MainWindowTest, EditorCommandsRunTheirDialogsModally) {
   Frame().Command(CM_GROUP6);
   ASSERT_EQ(ui_.Dialogs().size(), 1u);
   EXPECT_EQ(ui_.Dialogs()[0].caption, "GROUP 6");
+}
+
+TEST_F(MainWindowTest, ClientShowsWhatIsInMemory) {
+  auto painted = [this] {
+    std::string all;
+    const headless::RecordingDC dc = headless::PeerOf(*app_->Client())->PaintNow();
+    for (const auto& call : dc.Calls()) {
+      if (call.kind == headless::DrawCall::Kind::TextOut) all += call.text + "|";
+    }
+    return all;
+  };
+  std::string text = painted();
+  EXPECT_NE(text.find("|KVR.dat|"), std::string::npos) << text;
+  EXPECT_NE(text.find("|DADE RARUV 1|"), std::string::npos) << text;
+  EXPECT_NE(text.find("|Modicon Master|"), std::string::npos) << text;
+  EXPECT_NE(text.find("|0 of 110|"), std::string::npos) << text;
+
+  alm[7].SetOff(0);
+  gen.SetPlcType(4);
+  text = painted();
+  EXPECT_NE(text.find("|AB PLC-5 Master|"), std::string::npos) << text;
+  EXPECT_NE(text.find("|1 of 110|"), std::string::npos) << text;
 }
 
 // ---- Context help ----
