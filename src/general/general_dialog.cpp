@@ -76,7 +76,8 @@ void GeneralDialog::ReadControls() {
     if (IsChecked(IDC_GEN_LEVEL1 + level)) w.SetSecurityLevel(static_cast<uint8_t>(level));
   StoreCode7(w.AccessCode(), GetText(IDC_GEN_ACCESS_CODE));
   w.SetCosHigh(IsChecked(IDC_GEN_BUSY_HIGH) ? 1 : 0);
-  w.SetRadioWarmup(static_cast<uint8_t>((LeadingNumber(GetText(IDC_GEN_RADIO_WARMUP), 6) / 25) & 0xFF));
+  w.SetRadioWarmup(
+      static_cast<uint8_t>((LeadingNumber(GetText(IDC_GEN_RADIO_WARMUP), 6) / 25) & 0xFF));
   const int rings = GetSelIndex(IDC_GEN_RINGS);
   if (rings >= 0) w.SetRings(RingsForIndex(rings));
   w.SetDialToneDetect(IsChecked(IDC_GEN_DIAL_TONE) ? 1 : 0);
@@ -155,17 +156,25 @@ bool GeneralDialog::CanClose() {
   return true;
 }
 
-void GeneralDialog::Shifts() { ShiftDialog(this, &working_).Execute(); }
+void GeneralDialog::Shifts() {
+  ShiftDialog(this, &working_).Execute();
+}
 
 void GeneralDialog::PLCComms() {
   const auto before = PointBytes();
   for (;;) {
     const uint8_t type = working_.PlcType();
     switch (type) {
-      case kModiconMaster: ModiconMasterDialog(this, &working_).Execute(); break;
-      case kModiconSlave: ModiconSlaveDialog(this, &working_).Execute(); break;
+      case kModiconMaster:
+        ModiconMasterDialog(this, &working_).Execute();
+        break;
+      case kModiconSlave:
+        ModiconSlaveDialog(this, &working_).Execute();
+        break;
       case kSlc500Master:
-      case kPlc5Master: ABMasterDialog(this, &working_, type).Execute(); break;
+      case kPlc5Master:
+        ABMasterDialog(this, &working_, type).Execute();
+        break;
       default:
         // A damaged type has no settings dialog: let the operator choose a valid one.
         ChangePLCDialog(this, &working_).Execute();
@@ -200,7 +209,8 @@ void GeneralDialog::ConvertType(int newType) {
         if (ab) a.SetPlcFileType('B');
         a.SetPlcRegisterType(ab ? 10 : 0);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -34,7 +34,7 @@ class GeneralDialog : public ui::Dialog {
   bool Fail(int control, const char* message, bool selectText = true);
 
   General working_{};
-  int exitRequested_ = 0;  // 1 after OK, 0 after Cancel or the close box
+  int exitRequested_ = 0;       // 1 after OK, 0 after Cancel or the close box
   bool pointsChanged_ = false;  // the PLC link settings have rewritten points in `alm`
 };
 

@@ -38,23 +38,40 @@ const char* CheckCodeField(std::string_view text, const CodeRule& rule) {
   return nullptr;
 }
 
-const NumberRule kTempAckTimeRule{
-    3, 1, 255, "Temporary Acknowledge Time is not a valid number.",
-    "Temporary Acknowledge Time cannot be greater than 255 minutes.",
-    "Temporary Acknowledge Time cannot be zero or less."};
-const NumberRule kRadioWarmupRule{6, 25, 6375, "Radio Warmup Time is not a valid number.",
+const NumberRule kTempAckTimeRule{3,
+                                  1,
+                                  255,
+                                  "Temporary Acknowledge Time is not a valid number.",
+                                  "Temporary Acknowledge Time cannot be greater than 255 minutes.",
+                                  "Temporary Acknowledge Time cannot be zero or less."};
+const NumberRule kRadioWarmupRule{6,
+                                  25,
+                                  6375,
+                                  "Radio Warmup Time is not a valid number.",
                                   "Radio Warmup Time cannot be greater than 6375 msec.",
                                   "Radio Warmup Time cannot be less than 25 msec."};
-const NumberRule kPollIntervalRule{10, 25, 6375, "Poll Interval is not a valid number.",
+const NumberRule kPollIntervalRule{10,
+                                   25,
+                                   6375,
+                                   "Poll Interval is not a valid number.",
                                    "Poll Interval time cannot be greater than 6375 msec.",
                                    "The minimum Poll Interval is 25 msec."};
-const NumberRule kModiconPollTimeoutRule{4, 25, 6375, "Poll Timeout is not a valid number.",
+const NumberRule kModiconPollTimeoutRule{4,
+                                         25,
+                                         6375,
+                                         "Poll Timeout is not a valid number.",
                                          "Poll Timeout cannot be greater than 6375 msec.",
                                          "The minimum Poll Timeout is 25 msec."};
-const NumberRule kABPollTimeoutRule{4, 25, 6375, "Poll Timeout is not a valid number.",
+const NumberRule kABPollTimeoutRule{4,
+                                    25,
+                                    6375,
+                                    "Poll Timeout is not a valid number.",
                                     "Poll Timeout cannot be greater than 6375 seconds.",
                                     "Poll Timeout cannot be less than 25 msec."};
-const NumberRule kSlaveAddressRule{4, 1, 255, "Slave Address is not a valid number.",
+const NumberRule kSlaveAddressRule{4,
+                                   1,
+                                   255,
+                                   "Slave Address is not a valid number.",
                                    "The Slave Address is too large, the maximum values is 255.",
                                    "The Slave Address is too small, the minimum values is 1."};
 const CodeRule kAccessCodeRule{
@@ -94,7 +111,9 @@ int RingsIndex(uint8_t rings) {
   return -1;
 }
 
-uint8_t RingsForIndex(int index) { return index == 8 ? 0 : static_cast<uint8_t>(index + 1); }
+uint8_t RingsForIndex(int index) {
+  return index == 8 ? 0 : static_cast<uint8_t>(index + 1);
+}
 
 const char* const kBaudItems[kBaudCount] = {"300", "600", "1200", "2400", "4800", "9600"};
 const char* const kRetriesItems[kRetriesCount] = {"0", "1", "2", "3", "5", "9"};
@@ -140,7 +159,9 @@ bool IsKnownPlcType(int type) {
          type == kPlc5Master;
 }
 
-int BcdToDecimal(uint8_t bcd) { return (bcd >> 4) * 10 + (bcd & 0x0F); }
+int BcdToDecimal(uint8_t bcd) {
+  return (bcd >> 4) * 10 + (bcd & 0x0F);
+}
 
 uint8_t DecimalToBcd(int value) {
   return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
@@ -156,6 +177,8 @@ int ShiftMinuteIndex(uint8_t minuteBcd) {
   return i <= 3 ? i : -1;
 }
 
-uint8_t ShiftMinuteForIndex(int index) { return DecimalToBcd(index * 15); }
+uint8_t ShiftMinuteForIndex(int index) {
+  return DecimalToBcd(index * 15);
+}
 
 }  // namespace kvr

@@ -73,7 +73,7 @@ bool PlcSettingsDialog::CanClose() {
   General next = *working_;
   Framing f;
   f.twoStopBits = !IsChecked(IDC_PLC_STOP1);
-  f.parity = IsChecked(IDC_PLC_PARITY_NONE) ? Parity::None
+  f.parity = IsChecked(IDC_PLC_PARITY_NONE)  ? Parity::None
              : IsChecked(IDC_PLC_PARITY_ODD) ? Parity::Odd
                                              : Parity::Even;
   const int bits = GetSelIndex(IDC_PLC_BITS);
@@ -87,7 +87,8 @@ bool PlcSettingsDialog::CanClose() {
     if (retries >= 0) next.SetRetries(RetriesForIndex(retries));
 
     uint32_t interval = 0;
-    if (const char* m = CheckNumberField(GetText(IDC_PLC_POLL_INTERVAL), kPollIntervalRule, &interval))
+    if (const char* m =
+            CheckNumberField(GetText(IDC_PLC_POLL_INTERVAL), kPollIntervalRule, &interval))
       return Fail(IDC_PLC_POLL_INTERVAL, m);
     next.SetPollInterval(static_cast<uint8_t>(interval / 25));
 
@@ -146,11 +147,20 @@ ChangePLCDialog::ChangePLCDialog(ui::Owner* parent, General* working)
 
 void ChangePLCDialog::SetupWindow() {
   switch (working_->PlcType()) {
-    case kModiconMaster: Check(IDC_CHG_MODICON_MASTER); break;
-    case kModiconSlave: Check(IDC_CHG_MODICON_SLAVE); break;
-    case kSlc500Master: Check(IDC_CHG_SLC500); break;
-    case kPlc5Master: Check(IDC_CHG_PLC5); break;
-    default: break;  // a damaged type: nothing checked until the operator chooses
+    case kModiconMaster:
+      Check(IDC_CHG_MODICON_MASTER);
+      break;
+    case kModiconSlave:
+      Check(IDC_CHG_MODICON_SLAVE);
+      break;
+    case kSlc500Master:
+      Check(IDC_CHG_SLC500);
+      break;
+    case kPlc5Master:
+      Check(IDC_CHG_PLC5);
+      break;
+    default:
+      break;  // a damaged type: nothing checked until the operator chooses
   }
 }
 
@@ -177,9 +187,14 @@ bool ChangePLCDialog::CanClose() {
       working_->SetSlaveAddress(1);
       for (std::size_t i = 0; i < kAlarmCount; ++i) alm[i].SetPlcElement(static_cast<uint16_t>(i));
       break;
-    case kPlc5Master: CreateData{kPlc5Blank}; break;
-    case kSlc500Master: CreateData{kSlc500Blank}; break;
-    default: break;
+    case kPlc5Master:
+      CreateData{kPlc5Blank};
+      break;
+    case kSlc500Master:
+      CreateData{kSlc500Blank};
+      break;
+    default:
+      break;
   }
   return true;
 }

@@ -57,7 +57,9 @@ ControlSpec Box(int id, std::string text, int row, int col, int colSpan) {
   return c;
 }
 
-ControlSpec OkButton(int row, int col) { return Control(ui::IDOK, ControlKind::DefButton, "OK", row, col); }
+ControlSpec OkButton(int row, int col) {
+  return Control(ui::IDOK, ControlKind::DefButton, "OK", row, col);
+}
 ControlSpec CancelButton(int row, int col) {
   return Control(ui::IDCANCEL, ControlKind::Button, "Cancel", row, col);
 }

@@ -76,17 +76,25 @@ const ui::DialogTemplate& ChangePLCTemplate();
 
 // "SHIFT CHANGE CONTROL": four shifts of start time and days, and the shift change code.
 enum ShiftIds {
-  IDC_SHIFT_FIRST_BOX = 705,   // group boxes 705..708
-  IDC_SHIFT_FIRST_HOUR = 610,  // hour lists 610, 612, 614, 616
+  IDC_SHIFT_FIRST_BOX = 705,     // group boxes 705..708
+  IDC_SHIFT_FIRST_HOUR = 610,    // hour lists 610, 612, 614, 616
   IDC_SHIFT_FIRST_MINUTE = 611,  // minute lists 611, 613, 615, 617
-  IDC_SHIFT_FIRST_DAY = 327,   // day boxes 327..354
+  IDC_SHIFT_FIRST_DAY = 327,     // day boxes 327..354
   IDC_SHIFT_CODE = 411,
 };
-inline constexpr int ShiftBoxId(int shift) { return IDC_SHIFT_FIRST_BOX + shift; }
-inline constexpr int ShiftHourId(int shift) { return IDC_SHIFT_FIRST_HOUR + 2 * shift; }
-inline constexpr int ShiftMinuteId(int shift) { return IDC_SHIFT_FIRST_MINUTE + 2 * shift; }
+inline constexpr int ShiftBoxId(int shift) {
+  return IDC_SHIFT_FIRST_BOX + shift;
+}
+inline constexpr int ShiftHourId(int shift) {
+  return IDC_SHIFT_FIRST_HOUR + 2 * shift;
+}
+inline constexpr int ShiftMinuteId(int shift) {
+  return IDC_SHIFT_FIRST_MINUTE + 2 * shift;
+}
 // Day 0 is Monday .. 6 Sunday.
-inline constexpr int ShiftDayId(int shift, int day) { return IDC_SHIFT_FIRST_DAY + 7 * shift + day; }
+inline constexpr int ShiftDayId(int shift, int day) {
+  return IDC_SHIFT_FIRST_DAY + 7 * shift + day;
+}
 inline constexpr const char* kShiftTemplateName = "SHIFT";
 const ui::DialogTemplate& ShiftTemplate();
 

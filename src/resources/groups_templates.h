@@ -24,7 +24,9 @@ inline constexpr int GroupDirId(int shift, int dir) {
   constexpr int kFirst[4] = {201, 213, 219, 225};
   return kFirst[shift] + dir;
 }
-inline constexpr int GroupShiftBoxId(int shift) { return IDC_GRP_FIRST_SHIFT_BOX + shift; }
+inline constexpr int GroupShiftBoxId(int shift) {
+  return IDC_GRP_FIRST_SHIFT_BOX + shift;
+}
 
 // The template has no caption: the editor sets "GROUP n".
 inline constexpr const char* kGroupTemplateName = "GROUP";

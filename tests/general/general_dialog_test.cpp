@@ -152,8 +152,10 @@ TEST_F(GeneralDialogTest, InvalidEntriesAreRefused) {
       {IDC_GEN_TEMP_ACK, "0", kAckZero},
       {IDC_GEN_TEMP_ACK, "", kAckZero},
       {IDC_GEN_TEMP_ACK, "0001", kAckZero},  // "000"
-      {IDC_GEN_ACCESS_CODE, "12E", "Invalid digit found in the Access Code, use 0-9, *, #, A, B, C and D only."},
-      {IDC_GEN_ACCESS_CODE, "1 2", "Invalid digit found in the Access Code, use 0-9, *, #, A, B, C and D only."},
+      {IDC_GEN_ACCESS_CODE, "12E",
+       "Invalid digit found in the Access Code, use 0-9, *, #, A, B, C and D only."},
+      {IDC_GEN_ACCESS_CODE, "1 2",
+       "Invalid digit found in the Access Code, use 0-9, *, #, A, B, C and D only."},
       {IDC_GEN_RADIO_WARMUP, "fast", kWarmNaN},
       {IDC_GEN_RADIO_WARMUP, "100 ", kWarmNaN},
       {IDC_GEN_RADIO_WARMUP, "6400", kWarmBig},
@@ -161,8 +163,10 @@ TEST_F(GeneralDialogTest, InvalidEntriesAreRefused) {
       {IDC_GEN_RADIO_WARMUP, "24", kWarmSmall},
       {IDC_GEN_RADIO_WARMUP, "", kWarmSmall},
       {IDC_GEN_REMOTE_CODE, "12345", "The Control Code has too may digits - maximum is 4"},
-      {IDC_GEN_REMOTE_CODE, "9E", "Invalid digit found in the Control code, use 0-9, *, #, A, B, C and D only."},
-      {IDC_GEN_TAP_PASSWORD, "VS4567890123", "The TAP Password is too long, the maximum is 11 characters."},
+      {IDC_GEN_REMOTE_CODE, "9E",
+       "Invalid digit found in the Control code, use 0-9, *, #, A, B, C and D only."},
+      {IDC_GEN_TAP_PASSWORD, "VS4567890123",
+       "The TAP Password is too long, the maximum is 11 characters."},
   };
   const General before = gen;
   for (const Case& c : cases) {
@@ -200,9 +204,11 @@ TEST_F(GeneralDialogTest, ChecksRunInOrder) {
     d.UserSetText(IDC_GEN_REMOTE_CODE, "E");
     d.UserSetText(IDC_GEN_TAP_PASSWORD, "vs4 much too long");
     ui.QueueAnswer(ui::IDNO);  // the TAP question: keep the password
-    const std::pair<int, const char*> fixes[] = {
-        {IDC_GEN_TEMP_ACK, "15"}, {IDC_GEN_ACCESS_CODE, "1"}, {IDC_GEN_RADIO_WARMUP, "100"},
-        {IDC_GEN_REMOTE_CODE, "1"}, {IDC_GEN_TAP_PASSWORD, "VS4"}};
+    const std::pair<int, const char*> fixes[] = {{IDC_GEN_TEMP_ACK, "15"},
+                                                 {IDC_GEN_ACCESS_CODE, "1"},
+                                                 {IDC_GEN_RADIO_WARMUP, "100"},
+                                                 {IDC_GEN_REMOTE_CODE, "1"},
+                                                 {IDC_GEN_TAP_PASSWORD, "VS4"}};
     for (const auto& [control, fix] : fixes) {
       d.UserClick(ui::IDOK);
       focused.push_back(d.FocusId());
@@ -218,8 +224,7 @@ TEST_F(GeneralDialogTest, ChecksRunInOrder) {
                 "Invalid digit found in the Access Code, use 0-9, *, #, A, B, C and D only.",
                 "Radio Warmup Time cannot be less than 25 msec.",
                 "Invalid digit found in the Control code, use 0-9, *, #, A, B, C and D only.",
-                kTapQuestionText,
-                "The TAP Password is too long, the maximum is 11 characters."}));
+                kTapQuestionText, "The TAP Password is too long, the maximum is 11 characters."}));
   EXPECT_EQ(gen.TapPasswordText(), "VS4");
 }
 
@@ -228,8 +233,8 @@ TEST_F(GeneralDialogTest, TapPasswordWithoutVs4IsQuestioned) {
     const char* tap;
     bool asks;
   };
-  const Case cases[] = {{"", true}, {"vs4abc", true}, {"VS", true}, {"XVS4", true},
-                        {"VS4", false}, {"VS4ABC", false}};
+  const Case cases[] = {{"", true},     {"vs4abc", true}, {"VS", true},
+                        {"XVS4", true}, {"VS4", false},   {"VS4ABC", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tap);
     ui.ClearRecords();

@@ -21,8 +21,10 @@ class PlcDialogsTest : public testing::UiTest {
   // Runs the settings dialog of `kind` on `w` with `driver`.
   int RunSettings(const char* name, General& w, Driver driver) {
     ui.OnDialogOnce(name, std::move(driver));
-    if (std::string(name) == kModiconMasterTemplateName) return ModiconMasterDialog(nullptr, &w).Execute();
-    if (std::string(name) == kModiconSlaveTemplateName) return ModiconSlaveDialog(nullptr, &w).Execute();
+    if (std::string(name) == kModiconMasterTemplateName)
+      return ModiconMasterDialog(nullptr, &w).Execute();
+    if (std::string(name) == kModiconSlaveTemplateName)
+      return ModiconSlaveDialog(nullptr, &w).Execute();
     return ABMasterDialog(nullptr, &w, w.PlcType()).Execute();
   }
   int RunGeneral(Driver driver) {
@@ -122,7 +124,8 @@ TEST_F(PlcDialogsTest, InvalidPollTimesAreRefusedWithTheTypesTexts) {
       {M, IDC_PLC_POLL_INTERVAL, "x", "Poll Interval is not a valid number."},
       {A, IDC_PLC_POLL_INTERVAL, "", "The minimum Poll Interval is 25 msec."},
       {M, IDC_PLC_POLL_INTERVAL, "6400", "Poll Interval time cannot be greater than 6375 msec."},
-      {M, IDC_PLC_POLL_INTERVAL, "99999999999999999999", "Poll Interval time cannot be greater than 6375 msec."},
+      {M, IDC_PLC_POLL_INTERVAL, "99999999999999999999",
+       "Poll Interval time cannot be greater than 6375 msec."},
       {M, IDC_PLC_POLL_INTERVAL, "24", "The minimum Poll Interval is 25 msec."},
       {M, IDC_PLC_POLL_TIMEOUT, "1.5", "Poll Timeout is not a valid number."},
       {M, IDC_PLC_POLL_TIMEOUT, "6376", "Poll Timeout cannot be greater than 6375 msec."},
@@ -256,8 +259,9 @@ TEST_F(PlcDialogsTest, ModiconToSlc500RebuildsTheBlankDatabase) {
     d.UserClick(ui::IDOK);
   });
 
-  EXPECT_EQ(ui.DialogNames(), (std::vector<std::string>{kGeneralTemplateName, kModiconMasterTemplateName,
-                                                       kChangePlcTemplateName, kABMasterTemplateName}));
+  EXPECT_EQ(ui.DialogNames(),
+            (std::vector<std::string>{kGeneralTemplateName, kModiconMasterTemplateName,
+                                      kChangePlcTemplateName, kABMasterTemplateName}));
   EXPECT_EQ(caption, "AB SLC-500 MASTER");
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui.MessageBoxes()[0].text,

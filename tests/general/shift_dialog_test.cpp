@@ -81,7 +81,8 @@ TEST_F(ShiftDialogTest, ShiftChangeCode) {
       {"", nullptr, ""},
       {"1234567", nullptr, "1234567"},
       {"12345678", "The Shift Change code has too may digits - maximum is 7", nullptr},
-      {"12E", "Invalid digit found in the Shift Change code, use 0-9, *, #, A, B, C and D only.", nullptr},
+      {"12E", "Invalid digit found in the Shift Change code, use 0-9, *, #, A, B, C and D only.",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -89,19 +89,20 @@ TEST_F(GroupDialogTest, ShowsTheGroupUnderItsNumber) {
 
 TEST_F(GroupDialogTest, OkStoresEveryField) {
   const Group other = group[4];
-  EXPECT_EQ(Run(3, [](ui::Dialog& d) {
-              d.UserSetText(IDC_GRP_NAME, "NIGHT CREW");
-              d.UserSetText(IDC_GRP_ACK_CODE, "*#ad0");
-              d.UserSetText(IDC_GRP_INTERROGATE_CODE, "");
-              d.UserClick(IDC_GRP_ENABLED);
-              d.UserClick(IDC_GRP_ACK_REQUEST);
-              d.UserSetText(IDC_GRP_SHORT_TIMER, "255");
-              d.UserSetText(IDC_GRP_SHORT_CYCLES, "");
-              d.UserSetText(IDC_GRP_LONG_TIMER, "0");
-              d.UserClick(GroupDirId(0, 5));
-              d.UserClick(GroupDirId(3, 1));
-              d.UserClick(ui::IDOK);
-            }),
+  EXPECT_EQ(Run(3,
+                [](ui::Dialog& d) {
+                  d.UserSetText(IDC_GRP_NAME, "NIGHT CREW");
+                  d.UserSetText(IDC_GRP_ACK_CODE, "*#ad0");
+                  d.UserSetText(IDC_GRP_INTERROGATE_CODE, "");
+                  d.UserClick(IDC_GRP_ENABLED);
+                  d.UserClick(IDC_GRP_ACK_REQUEST);
+                  d.UserSetText(IDC_GRP_SHORT_TIMER, "255");
+                  d.UserSetText(IDC_GRP_SHORT_CYCLES, "");
+                  d.UserSetText(IDC_GRP_LONG_TIMER, "0");
+                  d.UserClick(GroupDirId(0, 5));
+                  d.UserClick(GroupDirId(3, 1));
+                  d.UserClick(ui::IDOK);
+                }),
             ui::IDOK);
   const Group& g = group[3];
   EXPECT_EQ(g.TagText(), "NIGHT CREW      ");
@@ -138,9 +139,11 @@ TEST_F(GroupDialogTest, InvalidEntriesAreRefusedInOrder) {
       {"12E", "9E", "x", "x", "x", IDC_GRP_ACK_CODE, kBadAck},
       {"1 2", "", "1", "1", "1", IDC_GRP_ACK_CODE, kBadAck},
       {"12", "9E", "x", "x", "x", IDC_GRP_INTERROGATE_CODE, kBadInt},
-      {"12", "12", "x", "x", "x", IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different."},
+      {"12", "12", "x", "x", "x", IDC_GRP_ACK_CODE,
+       "Acknowledge and Interrogate codes must be different."},
       // The unit stores both as the same code.
-      {"12a", "12A", "1", "1", "1", IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different."},
+      {"12a", "12A", "1", "1", "1", IDC_GRP_ACK_CODE,
+       "Acknowledge and Interrogate codes must be different."},
       {"12", "34", "x", "x", "x", IDC_GRP_SHORT_CYCLES, "Short Cycles is not a valid number."},
       {"12", "34", "-", "1", "1", IDC_GRP_SHORT_CYCLES, "Short Cycles is not a valid number."},
       {"", "34", "1", "25x", "x", IDC_GRP_SHORT_TIMER, "Short Timer is not a valid number."},
@@ -177,7 +180,8 @@ TEST_F(GroupDialogTest, CodesOfEightDigitsAreRefused) {
     d.SetText(IDC_GRP_ACK_CODE, "1234567");
     d.SetText(IDC_GRP_INTERROGATE_CODE, "76543210");
     d.UserClick(ui::IDOK);
-    ExpectError(d, IDC_GRP_INTERROGATE_CODE, "Interrogate code has too many digits - maximum is 7.");
+    ExpectError(d, IDC_GRP_INTERROGATE_CODE,
+                "Interrogate code has too many digits - maximum is 7.");
     d.Destroy(ui::IDCANCEL);
   });
 }
@@ -189,17 +193,20 @@ TEST_F(GroupDialogTest, AcceptedCodesAndLimits) {
     const char* cycles;
     const char* shortTimer;
   };
-  const Case cases[] = {
-      {"", "34", "9", "255"}, {"", "", "0", "0"}, {"*#AD", "*#AD1", "", "007"}, {"!1", "1", "5", "4"}};
+  const Case cases[] = {{"", "34", "9", "255"},
+                        {"", "", "0", "0"},
+                        {"*#AD", "*#AD1", "", "007"},
+                        {"!1", "1", "5", "4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ack) + " " + c.interrogate);
-    EXPECT_EQ(Run(1, [&](ui::Dialog& d) {
-                d.UserSetText(IDC_GRP_ACK_CODE, c.ack);
-                d.UserSetText(IDC_GRP_INTERROGATE_CODE, c.interrogate);
-                d.UserSetText(IDC_GRP_SHORT_CYCLES, c.cycles);
-                d.UserSetText(IDC_GRP_SHORT_TIMER, c.shortTimer);
-                d.UserClick(ui::IDOK);
-              }),
+    EXPECT_EQ(Run(1,
+                  [&](ui::Dialog& d) {
+                    d.UserSetText(IDC_GRP_ACK_CODE, c.ack);
+                    d.UserSetText(IDC_GRP_INTERROGATE_CODE, c.interrogate);
+                    d.UserSetText(IDC_GRP_SHORT_CYCLES, c.cycles);
+                    d.UserSetText(IDC_GRP_SHORT_TIMER, c.shortTimer);
+                    d.UserClick(ui::IDOK);
+                  }),
               ui::IDOK);
     EXPECT_EQ(group[1].AckCodeText(), ToDtmfCode(c.ack));
     EXPECT_EQ(group[1].ShortCycles(), std::atoi(c.cycles));
@@ -219,13 +226,14 @@ TEST_F(GroupDialogTest, CancelAfterAChangeAsks) {
   const Group before = group[0];
   AnswerWarning(false);
   AnswerWarning(true);
-  EXPECT_EQ(Run(0, [](ui::Dialog& d) {
-              d.UserClick(GroupDirId(2, 1));
-              d.UserClick(ui::IDCANCEL);
-              EXPECT_FALSE(d.Ended());  // No: keep editing, with the change
-              EXPECT_TRUE(d.IsChecked(GroupDirId(2, 1)));
-              d.UserClose();
-            }),
+  EXPECT_EQ(Run(0,
+                [](ui::Dialog& d) {
+                  d.UserClick(GroupDirId(2, 1));
+                  d.UserClick(ui::IDCANCEL);
+                  EXPECT_FALSE(d.Ended());  // No: keep editing, with the change
+                  EXPECT_TRUE(d.IsChecked(GroupDirId(2, 1)));
+                  d.UserClose();
+                }),
             ui::IDCANCEL);
   EXPECT_EQ(WarningsShown(), 2);
   EXPECT_EQ(group[0].raw, before.raw);
