@@ -1,0 +1,175 @@
+// The main window on screen: every menu item and tool button, the New Database chooser and its
+// question as real widgets.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "database/dat_file.h"
+#include "database/database.h"
+#include "platform/qt/qt_backend.h"
+#include "resources/shell_resources.h"
+#include "shell/main_app.h"
+
+namespace kvr {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace resources;
+
+class ShellGuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldDir_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "kvr-shell-gui-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+    ResetProcessState();
+    // Both files present: no start-up message gets in the way.
+    ASSERT_EQ(SaveDatabaseFile("KVR.dat", true), FileError::None);
+    std::ofstream("KVR.cfg", std::ios::binary) << std::string(16, '\0');
+    app_ = std::make_unique<Main>();
+    app_->InitInstance();
+  }
+  void TearDown() override {
+    app_.reset();
+    fs::current_path(oldDir_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  QMainWindow* Window() {
+    return qobject_cast<QMainWindow*>(static_cast<QWidget*>(app_->Frame()->NativeHandle()));
+  }
+
+  // Runs `step` on the next modal widget that appears (polled from the event loop).
+  static void WhenModal(std::function<bool(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && step(modal)) timer->deleteLater();
+    });
+    timer->start();
+  }
+
+  static QAbstractButton* ButtonNamed(QWidget* parent, const QString& text) {
+    for (auto* b : parent->findChildren<QAbstractButton*>()) {
+      if (b->text() == text) return b;
+    }
+    return nullptr;
+  }
+
+  qtui::QtBackend backend_;
+  std::unique_ptr<Main> app_;
+  fs::path dir_;
+  fs::path oldDir_;
+};
+
+// The texts of a menu's actions, recursively, with their ids from the menu specification.
+void CollectActions(const QList<QAction*>& actions, std::set<std::string>& texts) {
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    std::string t = a->text().toStdString();
+    if (!t.empty()) texts.insert(t);
+    if (a->menu()) CollectActions(a->menu()->actions(), texts);
+  }
+}
+
+void CollectSpec(const std::vector<ui::MenuItem>& items, std::set<std::string>& texts) {
+  for (const auto& item : items) {
+    if (item.separator || item.text.empty()) continue;
+    // The accelerator after the tab shows as a shortcut, not in the text.
+    texts.insert(item.text.substr(0, item.text.find('\t')));
+    CollectSpec(item.children, texts);
+  }
+}
+
+TEST_F(ShellGuiTest, MainWindowHasEveryMenuItemAndToolButton) {
+  QMainWindow* window = Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle().toStdString(), " KVR Programmer");
+
+  std::set<std::string> shown, wanted;
+  CollectActions(window->menuBar()->actions(), shown);
+  CollectSpec(MainMenu().items, wanted);
+  for (const auto& text : wanted) EXPECT_TRUE(shown.count(text)) << "menu item missing: " << text;
+
+  auto bars = window->findChildren<QToolBar*>();
+  ASSERT_EQ(bars.size(), 1);
+  EXPECT_EQ(bars[0]->windowTitle().toStdString(), "Toolbar");
+  std::vector<std::string> tips;
+  for (QAction* a : bars[0]->actions()) {
+    if (!a->isSeparator()) tips.push_back(a->toolTip().toStdString());
+  }
+  std::vector<std::string> wantedTips;
+  for (const auto& b : MainToolbar().buttons) {
+    if (b.id != 0) wantedTips.push_back(b.tooltip);
+  }
+  EXPECT_EQ(tips, wantedTips);
+}
+
+TEST_F(ShellGuiTest, NewDatabaseChooserAndItsQuestionAppearWithTheirTexts) {
+  bool sawChooser = false;
+  bool sawQuestion = false;
+  int step = 0;
+  WhenModal([&](QWidget* modal) {
+    if (step == 0) {
+      // The chooser: six buttons and OK/Cancel.
+      for (const char* text : {"New &Modicon", "&Example Modicon", "New AB &SLC-500",
+                               "E&xample AB SLC-500", "New AB &PLC-5", "Ex&ample AB PLC-5"}) {
+        EXPECT_NE(ButtonNamed(modal, text), nullptr) << text;
+      }
+      sawChooser = true;
+      step = 1;
+      QAbstractButton* example = ButtonNamed(modal, "E&xample AB SLC-500");
+      if (!example) return true;
+      QTimer::singleShot(0, example, [example] { example->click(); });
+      return false;
+    }
+    if (step == 1) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return false;  // still the chooser
+      EXPECT_EQ(box->text().toStdString(), "All data will be erased - Continue?");
+      EXPECT_EQ(box->windowTitle().toStdString(), "Query");
+      EXPECT_EQ(box->icon(), QMessageBox::Question);
+      sawQuestion = true;
+      step = 2;
+      box->button(QMessageBox::Yes)->click();
+      return false;
+    }
+    if (qobject_cast<QMessageBox*>(modal)) return false;
+    if (QAbstractButton* ok = ButtonNamed(modal, "OK")) ok->click();
+    return true;
+  });
+  app_->Frame()->Command(CM_CLEARDBASE);
+  EXPECT_TRUE(sawChooser);
+  EXPECT_TRUE(sawQuestion);
+  EXPECT_EQ(gen.PlcType(), 2);
+  EXPECT_EQ(group[0].TagText(), "PLANT ELECTRICAL");
+}
+
+}  // namespace
+}  // namespace kvr
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
