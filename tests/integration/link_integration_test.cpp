@@ -1,0 +1,275 @@
+// The link engine and the kvr tool against kvr-unit-sim over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "database/dat_file.h"
+#include "database/database.h"
+#include "database/examples.h"
+#include "link/database_store.h"
+#include "link/link_engine.h"
+#include "platform/serial/posix_serial_port.h"
+#include "sim_process.h"
+
+namespace kvr::test {
+namespace {
+
+namespace fs = std::filesystem;
+using link::Outcome;
+
+std::vector<uint8_t> FileBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A console-less user interface that keeps the texts it was given.
+class QuietUi final : public link::LinkUi {
+ public:
+  std::vector<std::string> statuses;
+  std::string statusLine;
+  void OpenProgress(link::ProgressKind) override {}
+  void CloseProgress() override {}
+  void SetActivity(const std::string&) override {}
+  void SetStatus(const std::string& t) override { statuses.push_back(t); }
+  void ShowPercent(int) override {}
+  void SetStatusLine(const std::string& t) override { statusLine = t; }
+  bool AskQuestion(const std::string&) override { return false; }
+  void ShowMessage(const std::string&, const std::string&, link::MessageIcon) override {}
+  void Pump() override {}
+  bool Saw(const std::string& t) const {
+    return std::find(statuses.begin(), statuses.end(), t) != statuses.end();
+  }
+};
+
+class LinkIntegration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kvr-link-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    ResetProcessState();
+    CreateData example(kModiconExample);
+    original = GetImage();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // The simulator with a database file of its own; --no-pacing unless asked.
+  std::unique_ptr<SimProcess> StartSim(std::vector<std::string> args, bool pacing = false) {
+    args.insert(args.begin(), {"--db", (dir / "unit.dat").string()});
+    if (!pacing) args.push_back("--no-pacing");
+    return std::make_unique<SimProcess>(args);
+  }
+
+  // One engine over a real port to the simulator.
+  struct Link {
+    explicit Link(const std::string& device, bool lineTiming)
+        : port(platform::PosixSerialPort::Options{lineTiming}), engine(port, ui, store) {
+      engine.SetDevice(device);
+    }
+    ~Link() { engine.SignOff(); }
+    platform::PosixSerialPort port;
+    QuietUi ui;
+    link::DatabaseStore store;
+    link::LinkEngine engine;
+  };
+
+  fs::path dir;
+  std::array<uint8_t, dbasesize> original{};
+};
+
+TEST_F(LinkIntegration, HighSpeedWriteThenReadRoundTrip) {
+  auto sim = StartSim({});
+  Link link(sim->device(), false);
+  ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
+  EXPECT_EQ(GetImage(), original);  // a write leaves the records as they were
+  EXPECT_TRUE(link.engine.highSpeed());
+
+  ResetProcessState();
+  ASSERT_EQ(link.engine.Receive(link::kDatabaseKind), Outcome::Success)
+      << link.engine.FailureText();
+  EXPECT_EQ(GetImage(), original);
+  EXPECT_EQ(link.ui.statusLine, "Configuration data read from the KVR");
+
+  // The unit saved what it got as a .dat file, in the file's byte order.
+  const auto fileImage = FileImage();
+  EXPECT_EQ(FileBytes(dir / "unit.dat"), std::vector<uint8_t>(fileImage.begin(), fileImage.end()));
+}
+
+TEST_F(LinkIntegration, LowSpeedFallBackWriteThenRead) {
+  auto sim = StartSim({"--low-speed-only"});
+  Link link(sim->device(), false);
+  ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
+  EXPECT_FALSE(link.engine.highSpeed());
+  EXPECT_EQ(link.ui.statusLine, "Database transferred to the KVR");
+  EXPECT_EQ(GetImage(), original);
+
+  ResetProcessState();
+  ASSERT_EQ(link.engine.Receive(link::kDatabaseKind), Outcome::Success)
+      << link.engine.FailureText();
+  EXPECT_EQ(GetImage(), original);
+}
+
+TEST_F(LinkIntegration, PacedHighSpeedWrite) {
+  auto sim = StartSim({}, true);
+  Link link(sim->device(), true);
+  ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
+  link.engine.SignOff();
+  sim->Stop();
+  ResetProcessState();
+  ASSERT_EQ(LoadDatabaseFile((dir / "unit.dat").string()), FileError::None);
+  EXPECT_EQ(GetImage(), original);
+}
+
+struct Fault {
+  friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+  const char* name;
+  std::vector<std::string> simArgs;
+  bool write;
+  Outcome outcome;
+  std::string failure;  // FailureText, empty on success
+  std::string status;   // a Status line that must have been shown
+};
+
+class Faults : public LinkIntegration, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(Faults, EndWithTheirTextAndLoseNothing) {
+  const Fault& f = GetParam();
+  // The unit starts with a database of its own that only a complete write may replace.
+  ResetProcessState();
+  CreateData other(kSlc500Example);
+  ASSERT_EQ(SaveDatabaseFile((dir / "unit.dat").string(), false), FileError::None);
+  const auto unitBefore = FileBytes(dir / "unit.dat");
+  ASSERT_EQ(LoadDatabaseFile((dir / "unit.dat").string()), FileError::None);
+  const auto unitRecords = GetImage();
+  ResetProcessState();
+  CreateData example(kModiconExample);
+
+  auto sim = StartSim(f.simArgs);
+  Link link(sim->device(), false);
+  const Outcome outcome =
+      f.write ? link.engine.Send(link::kDatabaseKind) : link.engine.Receive(link::kDatabaseKind);
+  EXPECT_EQ(outcome, f.outcome);
+  EXPECT_EQ(link.engine.FailureText(), f.failure);
+  if (!f.status.empty()) {
+    EXPECT_TRUE(link.ui.Saw(f.status)) << f.status;
+  }
+  // A write or a failed read leaves the records alone; a good read brings the unit's.
+  const bool replaced = !f.write && f.outcome == Outcome::Success;
+  EXPECT_EQ(GetImage(), replaced ? unitRecords : original);
+
+  link.engine.SignOff();
+  EXPECT_EQ(sim->Stop(), 0);
+  if (f.write && f.outcome == Outcome::Success) {
+    EXPECT_NE(FileBytes(dir / "unit.dat"), unitBefore);
+  } else {
+    EXPECT_EQ(FileBytes(dir / "unit.dat"), unitBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, Faults,
+    ::testing::Values(
+        Fault{"silent", {"--silent"}, true, Outcome::Failed,
+              "Communications Failure - Check connection.", "No response - retry 3"},
+        Fault{"noise", {"--noise"}, false, Outcome::Success, "", "Received packet 3"},
+        Fault{"bad_crc_on_packet_ack", {"--bad-crc", "3"}, true, Outcome::Success, "",
+              "The KVR did not acknowledge transfer - sending second time."},
+        Fault{"ack_dropped_three_times", {"--drop-ack", "1", "--drop-ack", "2", "--drop-ack", "3"},
+              true, Outcome::Failed, "Failure! Database did NOT transfer to the KVR",
+              "The KVR did not acknowledge transfer - sending third time."},
+        Fault{"end_after_one_packet", {"--end-after-packets", "1"}, false, Outcome::Failed,
+              "Transfer failed at packet number 2", "Transfer failed at packet number 2"},
+        Fault{"short_low_speed_message", {"--low-speed-only", "--short-after", "10000"}, false,
+              Outcome::Failed,
+              "Data transfer from KVR failed - data message short by 962 characters.",
+              "Comm error - data message short by 962 characters."},
+        Fault{"bad_check_byte_low_speed", {"--low-speed-only", "--bad-crc", "3"}, false,
+              Outcome::Success, "", "Checksum error in received data."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The kvr tool
+
+TEST_F(LinkIntegration, KvrWriteVerifyAndRead) {
+  const fs::path source = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(source.string(), false), FileError::None);
+  auto sim = StartSim({});
+
+  const CliResult w = RunKvr({"write", "--port", sim->device(), "--verify", "--trace", source});
+  ASSERT_EQ(w.status, 0) << w.out << w.err;
+  EXPECT_NE(w.out.find("Activity: Transmitting packet 3 of 3"), std::string::npos);
+  EXPECT_NE(w.out.find("Verified"), std::string::npos);
+  EXPECT_NE(w.err.find("TX"), std::string::npos);
+  EXPECT_NE(w.err.find("4103 bytes 38400 crc good: 02 00 20 00 02"), std::string::npos) << w.err;
+
+  const fs::path copy = dir / "copy.dat";
+  const CliResult r = RunKvr({"read", "--port", sim->device(), copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(FileBytes(copy), FileBytes(source));
+}
+
+TEST_F(LinkIntegration, KvrReadFailureWritesNoFile) {
+  auto sim = StartSim({"--end-after-packets", "2"});
+  const fs::path target = dir / "read.dat";
+  const CliResult r = RunKvr({"read", "--port", sim->device(), target});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Transfer failed at packet number 3"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_empty(dir));  // no temporary file left behind either
+}
+
+TEST_F(LinkIntegration, KvrInterruptedReadReleasesThePortAndWritesNothing) {
+  auto sim = StartSim({}, true);
+  const fs::path target = dir / "read.dat";
+  bool sent = false;
+  const CliResult r = RunKvr({"read", "--port", sim->device(), target},
+                             [&](pid_t pid, const std::string& out) {
+                               if (!sent && out.find("Waiting for packet 2") != std::string::npos) {
+                                 ::kill(pid, SIGINT);
+                                 sent = true;
+                               }
+                             });
+  ASSERT_TRUE(sent) << r.out << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(target));
+
+  // The port is free again and the unit answers.
+  const CliResult again = RunKvr({"read", "--port", sim->device(), target});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(LinkIntegration, KvrPortErrors) {
+  const CliResult missing = RunKvr({"read", "--port", (dir / "no-such-tty").string(), dir / "x.dat"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("Error opening COM port"), std::string::npos) << missing.err;
+
+  // A port another program holds is refused.
+  auto sim = StartSim({});
+  platform::PosixSerialPort holder;
+  ASSERT_TRUE(holder.Open(sim->device())) << holder.ErrorText();
+  const CliResult busy = RunKvr({"read", "--port", sim->device(), dir / "x.dat"});
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_NE(busy.err.find("Error opening COM port"), std::string::npos) << busy.err;
+  EXPECT_FALSE(fs::exists(dir / "x.dat"));
+}
+
+TEST_F(LinkIntegration, KvrWriteRefusesABadFileBeforeOpeningThePort) {
+  const fs::path bad = dir / "short.dat";
+  std::ofstream(bad, std::ios::binary) << "too short";
+  const CliResult r = RunKvr({"write", "--port", "/dev/null-port", bad});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("FILE IS NOT THE CORRECT SIZE"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("COM port"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvr::test
