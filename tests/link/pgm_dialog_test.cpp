@@ -1,0 +1,249 @@
+// The programming dialog on the headless backend, with a simulated unit on a fake port.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "database/database.h"
+#include "fake_link.h"
+#include "link/frames.h"
+#include "link/pgm_dialog.h"
+#include "platform/headless/headless_backend.h"
+#include "resources/link_templates.h"
+
+namespace kvr::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace resources;
+
+class PgmDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProcessState();
+    char tmpl[] = "/tmp/kvr-pgm-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    ConnectUnit(port, unit);
+    std::array<uint8_t, dbasesize> image;
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 5 + 3);
+    SetImage(image.data());
+    SetSummaryHook(nullptr);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    ::unsetenv("KVR_COM3");
+    SetSummaryHook(nullptr);
+  }
+
+  // Runs the dialog with `driver`; the dialog is gone (and has signed off) when this returns.
+  int Run(const std::function<void(PgmDialog&)>& driver) {
+    ui.OnDialogOnce("PROGRAMMING", [&](ui::Dialog& d) { driver(static_cast<PgmDialog&>(d)); });
+    PgmDialog dialog(nullptr, &port, &clock);
+    return dialog.Execute();
+  }
+
+  headless::TestUi ui;
+  platform::FakeClock clock{1000};
+  FakePort port{clock};
+  sim::UnitModel unit;
+
+ private:
+  fs::path dir_, old_;
+};
+
+TEST_F(PgmDialogTest, ControlsAndPortList) {
+  cfg[0] = 2;
+  const fs::path device = fs::current_path() / "ttyFAKE";
+  std::ofstream(device).put('x');
+  ::setenv("KVR_COM3", device.c_str(), 1);
+  Run([&](PgmDialog& d) {
+    EXPECT_EQ(d.Caption(), "PROGRAMMING");
+    ASSERT_EQ(d.GetCount(IDC_PGM_PORT_LIST), 8);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(d.GetString(IDC_PGM_PORT_LIST, i), "COM " + std::to_string(i + 1));
+    }
+    EXPECT_EQ(d.GetSelIndex(IDC_PGM_PORT_LIST), 2);
+    EXPECT_EQ(d.GetText(IDC_PGM_PORT_DEVICE), device.string());
+
+    const std::pair<int, const char*> buttons[] = {
+        {IDC_PGM_RECORD, "Record &Voices"}, {IDC_PGM_CLEAR, "Clear Voices"},
+        {IDC_PGM_READ_VOICES, "Read Vo&ices"}, {IDC_PGM_WRITE_VOICES, "Write V&oices"},
+        {IDC_PGM_READ, "&Read from KVR"}, {IDC_PGM_WRITE, "&Write to KVR"},
+        {ui::IDOK, "OK"}, {ui::IDCANCEL, "Cancel"}};
+    for (const auto& [id, text] : buttons) {
+      EXPECT_EQ(d.GetText(id), text);
+      const bool voice = id == IDC_PGM_RECORD || id == IDC_PGM_CLEAR ||
+                         id == IDC_PGM_READ_VOICES || id == IDC_PGM_WRITE_VOICES;
+      EXPECT_EQ(d.IsEnabled(id), !voice) << text;
+    }
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "");
+    d.UserClick(ui::IDOK);
+  });
+
+  // A stored index that names no port shows COM 1.
+  cfg[0] = 9;
+  Run([](PgmDialog& d) {
+    EXPECT_EQ(d.GetSelIndex(IDC_PGM_PORT_LIST), 0);
+    EXPECT_NE(d.GetText(IDC_PGM_PORT_DEVICE).find("/dev/ttyS0"), std::string::npos);
+    d.UserClick(ui::IDCANCEL);
+  });
+  EXPECT_TRUE(port.sent.empty());  // closing without an operation says nothing to the unit
+  EXPECT_TRUE(port.events.empty());
+}
+
+TEST_F(PgmDialogTest, ChoosingAPortStoresItAndReleasesAnOpenPort) {
+  Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_READ);
+    ASSERT_TRUE(d.Engine().portOpen());
+    port.sent.clear();
+    d.UserSelect(IDC_PGM_PORT_LIST, 2);
+    EXPECT_FALSE(d.Engine().portOpen());
+    EXPECT_TRUE(port.sent.empty());  // released without a message to the unit
+    EXPECT_EQ(port.events.back(), "close");
+    d.UserClick(ui::IDOK);
+  });
+  EXPECT_EQ(cfg[0], 2);
+  std::ifstream f("KVR.cfg", std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes[0], 2);
+  EXPECT_TRUE(port.sent.empty());  // the port was closed: no sign-off
+}
+
+TEST_F(PgmDialogTest, ConfigurationFileThatCannotBeCreated) {
+  fs::create_directory("KVR.cfg");
+  Run([](PgmDialog& d) {
+    d.UserSelect(IDC_PGM_PORT_LIST, 4);
+    d.UserClick(ui::IDOK);
+  });
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  const auto& box = ui.MessageBoxes()[0];
+  EXPECT_EQ(box.text, " CANNOT OPEN .CFG FILE ");
+  EXPECT_EQ(box.caption, "File Error");
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  EXPECT_EQ(cfg[0], 4);  // changed in memory only
+}
+
+TEST_F(PgmDialogTest, WriteShowsProgressAndSignsOffOnClosing) {
+  const auto before = GetImage();
+  ui.QueueAnswer(ui::IDNO);
+  std::vector<std::string> seen;
+  ui.SetPumpHook([&] {
+    if (ui::Dialog* p = ui.FindDialog("DATA TRANSFER PROGRESS")) {
+      seen.push_back(p->Caption() + "|" + p->GetText(IDC_COM_ACTIVITY) + "|" +
+                     p->GetText(IDC_COM_STATUS) + "|" + std::to_string(p->GetValue(IDC_COM_GAUGE)));
+    }
+  });
+  Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_WRITE);
+    EXPECT_EQ(ui.FindDialog("DATA TRANSFER PROGRESS"), nullptr);  // gone at the end
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "");  // at high speed only the progress window said it
+    port.sent.clear();
+    d.UserClick(ui::IDOK);
+  });
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].caption, "Question");
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(ui.MessageBoxes()[0].icon, ui::Icon::Question);
+
+  EXPECT_EQ(unit.databaseWrites(), 1);
+  EXPECT_EQ(GetImage(), before);
+  EXPECT_FALSE(DatabaseChanged);
+  bool sawPacket = false, sawGauge = false, sawSuccess = false;
+  for (const auto& s : seen) {
+    EXPECT_EQ(s.rfind("DATA TRANSFER PROGRESS|", 0), 0u) << s;
+    sawPacket |= s.find("|Transmitting packet 2 of 3|") != std::string::npos;
+    sawGauge |= s.find("% complete.|") != std::string::npos && s.substr(s.size() - 3) != "|0";
+    sawSuccess |= s.find("|Success|Database transferred to the KVR|") != std::string::npos;
+  }
+  EXPECT_TRUE(sawPacket);
+  EXPECT_TRUE(sawGauge);
+  EXPECT_TRUE(sawSuccess);
+  // Closing signed off: the sign-off message at the speed in force, then the port closed.
+  ASSERT_EQ(port.sent.size(), 1u);
+  EXPECT_EQ(port.sent[0].bytes[2], 0x83);
+  EXPECT_EQ(port.events.back(), "close");
+  EXPECT_TRUE(ui.Errors().empty());
+}
+
+TEST_F(PgmDialogTest, DecliningAfterTheSummaryClosesTheDialog) {
+  ui::Owner* summaryOwner = nullptr;
+  SetSummaryHook([&](ui::Owner* owner) { summaryOwner = owner; });
+  ui.QueueAnswer(ui::IDYES);
+  ui.QueueAnswer(ui::IDNO);
+  PgmDialog* shown = nullptr;
+  const int result = Run([&](PgmDialog& d) {
+    shown = &d;
+    d.UserClick(IDC_PGM_WRITE);
+    EXPECT_TRUE(d.Ended());
+  });
+  EXPECT_EQ(result, ui::IDCANCEL);
+  EXPECT_EQ(summaryOwner, shown);
+  EXPECT_TRUE(port.sent.empty());
+  EXPECT_TRUE(ui.Errors().empty());
+}
+
+TEST_F(PgmDialogTest, PortThatCannotBeOpenedLeavesNoProgressWindow) {
+  port.openFails = true;
+  Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_READ);
+    EXPECT_EQ(ui.FindDialog("DATA TRANSFER PROGRESS"), nullptr);
+    d.UserClick(ui::IDOK);
+  });
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, "Error opening COM port");
+  EXPECT_EQ(ui.MessageBoxes()[0].caption, "");
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, ui::Buttons::Ok);
+  EXPECT_TRUE(port.sent.empty());
+}
+
+TEST_F(PgmDialogTest, LowSpeedReadReplacesTheRecordsWithoutMarkingThemChanged) {
+  sim::UnitFaults faults;
+  faults.lowSpeedOnly = true;
+  unit = sim::UnitModel(faults);
+  for (std::size_t i = 0; i < dbasesize; ++i) unit.image()[i] = static_cast<uint8_t>(i * 3);
+  Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_READ);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Configuration data read from the KVR");
+    port.sent.clear();
+    d.UserClick(ui::IDOK);
+  });
+  auto wire = GetImage();
+  link::SwapPointWords(wire.data());
+  EXPECT_TRUE(std::equal(wire.begin(), wire.end(), unit.image().begin()));
+  EXPECT_FALSE(DatabaseChanged);
+  // The sign-off goes at 4800 baud, where the read left the line.
+  ASSERT_EQ(port.sent.size(), 1u);
+  EXPECT_EQ(port.sent[0].baud, 4800);
+  EXPECT_EQ(port.sent[0].bytes, (Bytes{0x02, 0x00, 0x83, 0xDB}));
+}
+
+TEST_F(PgmDialogTest, NoOtherInputWhileAnOperationRuns) {
+  ui.SetPumpHook([&] {
+    if (auto* d = ui.FindDialog("PROGRAMMING")) {
+      d->UserClick(ui::IDCANCEL);
+      d->UserClick(IDC_PGM_READ);
+    }
+  });
+  Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_READ);
+    EXPECT_FALSE(d.Ended());
+    ui.SetPumpHook(nullptr);
+    d.UserClick(ui::IDOK);
+  });
+  EXPECT_EQ(port.opens, 1);
+  // One read: three packet requests.
+  int requests = 0;
+  for (const auto& s : port.sent) requests += s.bytes.size() > 2 && s.bytes[2] == 0x21;
+  EXPECT_EQ(requests, 3);
+}
+
+}  // namespace
+}  // namespace kvr::test
