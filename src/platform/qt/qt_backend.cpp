@@ -1,0 +1,316 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/qt/dialog_peer.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/painter_dc.h"
+#include "platform/qt/qt_util.h"
+#include "platform/qt/window_peer.h"
+
+namespace kvr::qtui {
+
+namespace {
+
+QWidget* WidgetOf(ui::Owner* owner) {
+  if (!owner) return nullptr;
+  auto* w = static_cast<QWidget*>(owner->NativeHandle());
+  return w ? w->window() : nullptr;
+}
+
+// Passes every key press and release to the frame's key filter once: the same event is seen
+// again as it travels from the window to the focus widget and up to its parents.
+class KeyFilter : public QObject {
+ public:
+  explicit KeyFilter(std::function<ui::Frame*()> frame) : frame_(std::move(frame)) {}
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat()) return false;
+    if (SameEvent(receiver, key)) {
+      last_.receiver = receiver;
+      return last_.result;
+    }
+    last_ = {key, receiver, key->type(), key->key(), key->timestamp(), false};
+    ui::Frame* frame = frame_();
+    const int vk = VirtualKey(key->key());
+    if (!frame || !vk) return false;
+    last_.result = frame->FilterKey(vk, ModifierBits(key->modifiers()), key->type() == QEvent::KeyPress);
+    return last_.result;
+  }
+
+ private:
+  bool SameEvent(QObject* receiver, QKeyEvent* key) const {
+    if (key != last_.event || key->type() != last_.type || key->key() != last_.key ||
+        key->timestamp() != last_.timestamp || !last_.receiver)
+      return false;
+    // From the window to its widgets, or from a widget up to one of its ancestors.
+    if (last_.receiver->isWindowType()) return receiver->isWidgetType();
+    if (!receiver->isWidgetType() || !last_.receiver->isWidgetType()) return false;
+    auto* from = static_cast<QWidget*>(last_.receiver.data());
+    return from != receiver && static_cast<QWidget*>(receiver)->isAncestorOf(from);
+  }
+
+  struct Last {
+    QKeyEvent* event = nullptr;
+    QPointer<QObject> receiver;
+    QEvent::Type type = QEvent::None;
+    int key = 0;
+    quint64 timestamp = 0;
+    bool result = false;
+  };
+  std::function<ui::Frame*()> frame_;
+  Last last_;
+};
+
+// Draws every page of a printout on a printer (or a PDF printer); false when it cannot start.
+bool Render(QPrinter& printer, ui::Printout& printout) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  {
+    PainterDC dc(painter);
+    printout.BeginPrinting(dc);
+  }
+  const int pages = printout.PageCount();
+  int from = 1, to = pages;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    from = std::max(1, printer.fromPage());
+    to = std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages);
+  }
+  for (int page = from; page <= to; ++page) {
+    if (page != from && !printer.newPage()) {
+      painter.end();
+      return false;
+    }
+    painter.save();
+    PainterDC dc(painter);  // every page starts with the default font and colours
+    printout.PrintPage(dc, page);
+    painter.restore();
+  }
+  return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+}  // namespace
+
+struct QtBackend::Impl {
+  std::unique_ptr<QApplication> app;
+  ui::Backend* previous = nullptr;
+  ui::Frame* activeFrame = nullptr;
+  ui::Frame* runFrame = nullptr;
+  ui::Window* embedNext = nullptr;
+  int quitCode = 0;
+  std::unique_ptr<QPrinter> printer;
+  QPointer<HelpViewer> help;
+  std::unique_ptr<KeyFilter> keys;
+
+  QPrinter& Printer() {
+    if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+  }
+};
+
+QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
+  d_->previous = ui::InstalledBackend();
+  ui::SetBackend(this);
+  QApplication::setQuitOnLastWindowClosed(false);  // the main frame ends the program
+  d_->keys = std::make_unique<KeyFilter>([this] { return d_->activeFrame; });
+  qApp->installEventFilter(d_->keys.get());
+}
+
+QtBackend::QtBackend(int& argc, char** argv) : d_(nullptr) {
+  auto app = std::make_unique<QApplication>(argc, argv);
+  app->setApplicationName("KVR Programmer");
+  d_ = std::make_unique<Impl>();
+  d_->app = std::move(app);
+  d_->previous = ui::InstalledBackend();
+  ui::SetBackend(this);
+  QApplication::setQuitOnLastWindowClosed(false);
+  d_->keys = std::make_unique<KeyFilter>([this] { return d_->activeFrame; });
+  qApp->installEventFilter(d_->keys.get());
+}
+
+QtBackend::~QtBackend() {
+  if (qApp) qApp->removeEventFilter(d_->keys.get());
+  delete d_->help.data();
+  d_->printer.reset();
+  if (ui::InstalledBackend() == this) ui::SetBackend(d_->previous);
+  // d_->app goes last, with the Impl.
+}
+
+ui::Frame* QtBackend::ActiveFrame() const { return d_->activeFrame; }
+void* QtBackend::HelpWindow() const { return static_cast<QWidget*>(d_->help.data()); }
+
+void QtBackend::FrameCreated(ui::Frame* frame) { d_->activeFrame = frame; }
+
+void QtBackend::FrameGone(ui::Frame* frame) {
+  if (d_->activeFrame == frame) d_->activeFrame = nullptr;
+  if (d_->runFrame == frame) {
+    d_->runFrame = nullptr;
+    QCoreApplication::exit(d_->quitCode);
+  }
+}
+
+void QtBackend::EmbedNextWindow(ui::Window* client) { d_->embedNext = client; }
+
+std::unique_ptr<ui::DialogPeer> QtBackend::CreateDialogPeer(ui::Dialog& dialog) {
+  return std::make_unique<QtDialogPeer>(dialog, WidgetOf(dialog.Parent()));
+}
+
+std::unique_ptr<ui::WindowPeer> QtBackend::CreateWindowPeer(ui::Window& window) {
+  if (auto* frame = dynamic_cast<ui::Frame*>(&window)) return std::make_unique<QtFramePeer>(*this, *frame);
+  if (&window == d_->embedNext) {
+    d_->embedNext = nullptr;
+    return std::make_unique<QtWindowPeer>(*this, window, nullptr, true);
+  }
+  return std::make_unique<QtWindowPeer>(*this, window, WidgetOf(window.Parent()), false);
+}
+
+int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
+                          ui::Buttons buttons, ui::Icon icon) {
+  QMessageBox::Icon qicon = QMessageBox::NoIcon;
+  switch (icon) {
+    case ui::Icon::None: qicon = QMessageBox::NoIcon; break;
+    case ui::Icon::Stop: qicon = QMessageBox::Critical; break;
+    case ui::Icon::Exclamation: qicon = QMessageBox::Warning; break;
+    case ui::Icon::Question: qicon = QMessageBox::Question; break;
+    case ui::Icon::Information: qicon = QMessageBox::Information; break;
+  }
+  QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
+  if (buttons == ui::Buttons::OkCancel) qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
+  if (buttons == ui::Buttons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
+  QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, WidgetOf(owner));
+  box.setTextFormat(Qt::PlainText);
+  box.setObjectName("messageBox");
+  if (buttons == ui::Buttons::YesNo) {
+    box.setDefaultButton(QMessageBox::Yes);
+  } else {
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return ui::IDYES;
+    case QMessageBox::No: return ui::IDNO;
+    case QMessageBox::Cancel: return ui::IDCANCEL;
+    case QMessageBox::Ok: return ui::IDOK;
+    default: return buttons == ui::Buttons::YesNo ? ui::IDNO : (buttons == ui::Buttons::Ok ? ui::IDOK : ui::IDCANCEL);
+  }
+}
+
+bool QtBackend::FileDialog(ui::Owner* owner, bool save, ui::FileDialogData& data) {
+  QString title = ToQString(data.title);
+  if (title.isEmpty()) title = save ? "Save As" : "Open";
+  QFileDialog dialog(WidgetOf(owner), title, QString(), QtFileFilter(data.filter));
+  dialog.setObjectName("fileDialog");
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(ToQString(data.defaultExt));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || !data.overwritePrompt);
+  if (!data.fileName.empty()) dialog.selectFile(ToQString(data.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  data.fileName = ui::AppendDefaultExtension(ToStd(dialog.selectedFiles().first()), data.defaultExt);
+  return true;
+}
+
+ui::PrintResult QtBackend::Print(ui::Owner* owner, ui::Printout& printout, bool prompt) {
+  QPrinter& printer = d_->Printer();
+  printer.setDocName(ToQString(printout.Title()));
+  if (prompt) {
+    QPrintDialog dialog(&printer, WidgetOf(owner));
+    dialog.setWindowTitle("Print");
+    if (dialog.exec() != QDialog::Accepted) return ui::PrintResult::Cancelled;
+  }
+  return Render(printer, printout) ? ui::PrintResult::Printed : ui::PrintResult::Failed;
+}
+
+bool QtBackend::PrinterSetup(ui::Owner* owner) {
+  QPageSetupDialog dialog(&d_->Printer(), WidgetOf(owner));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
+  // Written beside the target and renamed over it, so a failure leaves no half file behind.
+  const QString target = ToQString(path);
+  const QString tmp = target + ".tmp";
+  bool ok = false;
+  {
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(tmp);
+    pdf.setDocName(ToQString(printout.Title()));
+    pdf.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
+                                                                               : QPageSize(QPageSize::A4));
+    ok = Render(pdf, printout);
+  }
+  if (ok) ok = QFile(tmp).size() > 0;
+  if (ok) {
+    QFile::remove(target);
+    ok = QFile::rename(tmp, target);
+  }
+  if (!ok) QFile::remove(tmp);
+  return ok;
+}
+
+bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
+                         int contextId) {
+  (void)owner;  // the viewer stays open on its own, whatever opened it
+  if (command == ui::HelpCommand::Context) {
+    const auto& topics = ui::HelpTopics();
+    if (std::none_of(topics.begin(), topics.end(), [&](const ui::HelpTopic& t) { return t.id == contextId; }))
+      return false;
+  }
+  if (!d_->help) d_->help = new HelpViewer;
+  HelpViewer* viewer = d_->help;
+  viewer->SetFile(ToQString(file));
+  switch (command) {
+    case ui::HelpCommand::Contents: viewer->ShowContents(); break;
+    case ui::HelpCommand::HelpOnHelp: viewer->ShowUsingHelp(); break;
+    case ui::HelpCommand::Context: viewer->ShowTopic(contextId); break;
+  }
+  viewer->show();
+  viewer->raise();
+  viewer->activateWindow();
+  return true;
+}
+
+void QtBackend::Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtBackend::PostDelayed(uint32_t ms, std::function<void()> fn) {
+  // Precise timers never fire early.
+  QTimer::singleShot(static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)), Qt::PreciseTimer, qApp,
+                     [fn = std::move(fn)] {
+                       if (fn) fn();
+                     });
+}
+
+int QtBackend::Run(ui::Frame& frame) {
+  if (!frame.IsCreated()) frame.Create();
+  if (!frame.IsCreated()) return d_->quitCode;  // closed during its own set-up
+  d_->runFrame = &frame;
+  d_->activeFrame = &frame;
+  int code = QApplication::exec();
+  d_->runFrame = nullptr;
+  return code;
+}
+
+void QtBackend::Quit(int code) {
+  d_->quitCode = code;
+  QCoreApplication::exit(code);
+}
+
+}  // namespace kvr::qtui

@@ -1,0 +1,21 @@
+// Small conversions between our user-interface types and Qt's.
+#pragma once
+
+#include <QString>
+#include <Qt>
+#include <string>
+#include <string_view>
+
+namespace kvr::qtui {
+
+// Qt key code to our virtual-key code (letters and digits as upper-case ASCII); 0 when we have none.
+int VirtualKey(int qtKey);
+// Qt modifiers to our ui::mod bits.
+int ModifierBits(Qt::KeyboardModifiers modifiers);
+// "Data files (*.dat)|*.dat|" to "Data files (*.dat)": one Qt filter per description|pattern pair.
+QString QtFileFilter(std::string_view filter);
+// Label text without its mnemonic marks ("&Name" -> "Name", "&&" -> "&").
+QString StripMnemonic(const QString& text);
+std::string ToStd(const QString& s);
+
+}  // namespace kvr::qtui

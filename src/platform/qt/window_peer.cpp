@@ -1,0 +1,470 @@
+#include "platform/qt/window_peer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/qt/painter_dc.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_util.h"
+#include "platform/qt/tool_icons.h"
+
+namespace kvr::qtui {
+
+namespace {
+
+ui::Point ToPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+
+// "E&xit\tAlt+F4": the text before the tab, and the shortcut after it.
+void SetMenuText(QAction* action, const std::string& text) {
+  const QString full = ToQString(text);
+  const qsizetype tab = full.indexOf('\t');
+  if (tab < 0) {
+    action->setText(full);
+    return;
+  }
+  action->setText(full.left(tab));
+  QKeySequence keys = QKeySequence::fromString(full.mid(tab + 1), QKeySequence::PortableText);
+  if (!keys.isEmpty()) action->setShortcut(keys);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Canvas
+
+Canvas::Canvas(ui::Window& window) : window_(&window) {
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setAutoFillBackground(false);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (window_ && !syncing_ && value != window_->ScrollPos()) window_->ScrollTo(value);
+  });
+  SyncScroller();
+}
+
+void Canvas::SyncScroller() {
+  if (!window_) return;
+  const bool old = syncing_;
+  syncing_ = true;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, window_->ScrollRange()));
+  const int unit = window_->ScrollUnit();
+  bar->setSingleStep(1);
+  bar->setPageStep(unit > 0 ? std::max(1, viewport()->height() / unit) : 1);
+  bar->setValue(window_->ScrollPos());
+  syncing_ = old;
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  if (!window_) return;
+  PainterDC dc(painter);
+  window_->Paint(dc);
+}
+
+void Canvas::keyPressEvent(QKeyEvent* event) {
+  if (!window_) return;
+  const int vk = VirtualKey(event->key());
+  const int mods = ModifierBits(event->modifiers());
+  const QString text = event->text();
+  if (vk) window_->EvKeyDown(vk, mods);
+  // The window may be gone now (closed by the key).
+  if (window_ && text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F)
+    window_->EvChar(text[0].unicode());
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (!window_) return;
+  const int mods = ModifierBits(event->modifiers());
+  if (event->button() == Qt::LeftButton) window_->EvLButtonDown(ToPoint(event->position()), mods);
+  else if (event->button() == Qt::RightButton) window_->EvRButtonDown(ToPoint(event->position()), mods);
+}
+
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (window_ && event->button() == Qt::LeftButton)
+    window_->EvLButtonDblClk(ToPoint(event->position()), ModifierBits(event->modifiers()));
+}
+
+void Canvas::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  SyncScroller();
+  if (window_) window_->EvSize({viewport()->width(), viewport()->height()});
+}
+
+void Canvas::scrollContentsBy(int, int) { viewport()->update(); }
+
+bool Canvas::focusNextPrevChild(bool) { return false; }  // Tab is a key for the window
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+void MenuBinder::Fill(QMenuBar* bar, const ui::MenuSpec& spec) {
+  bar->clear();
+  for (const ui::MenuItem& item : spec.items) {
+    if (!item.children.empty()) {
+      QMenu* menu = bar->addMenu(ToQString(item.text));
+      FillMenu(menu, item.children);
+    } else if (item.id != 0 && !item.text.empty()) {
+      bar->addAction(Action(item.id, ToQString(item.text)));  // a command right on the bar
+    }
+    // Separators and blank spacers have no place on a Qt menu bar.
+  }
+}
+
+void MenuBinder::FillMenu(QMenu* menu, const std::vector<ui::MenuItem>& items) {
+  for (const ui::MenuItem& item : items) {
+    if (item.separator) {
+      menu->addSeparator();
+    } else if (!item.children.empty()) {
+      FillMenu(menu->addMenu(ToQString(item.text)), item.children);
+    } else if (item.id != 0) {
+      QAction* action = Action(item.id, QString());
+      SetMenuText(action, item.text);
+      menu->addAction(action);
+    }
+  }
+  // Greyed commands are decided when the menu opens.
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    if (!target_) return;
+    for (QAction* a : menu->actions()) {
+      QVariant id = a->data();
+      if (id.isValid() && !a->isSeparator()) a->setEnabled(target_->IsCommandEnabled(id.toInt()));
+    }
+  });
+}
+
+QAction* MenuBinder::Action(int id, const QString& text) {
+  auto it = actions_.find(id);
+  if (it != actions_.end() && it->second) {
+    if (!text.isEmpty() && it->second->text().isEmpty()) it->second->setText(text);
+    return it->second;
+  }
+  auto* action = new QAction(text, this);
+  action->setData(id);
+  action->setIconVisibleInMenu(false);
+  connect(action, &QAction::triggered, this, [this, id] {
+    if (target_) target_->Command(id);  // last use: the command may close the window
+  });
+  actions_[id] = action;
+  return action;
+}
+
+void MenuBinder::UpdateEnabled() {
+  if (!target_) return;
+  for (auto& [id, action] : actions_)
+    if (action) action->setEnabled(target_->IsCommandEnabled(id));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Top-level windows
+
+WindowHost::WindowHost(ui::Window& window, QWidget* parent)
+    : QWidget(parent, Qt::Window), window_(&window), canvas_(new Canvas(window)),
+      binder_(new MenuBinder(this, &window)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(canvas_);
+  setWindowTitle(ToQString(window.Caption()));
+  SyncMenu();
+}
+
+void WindowHost::Detach() {
+  window_ = nullptr;
+  canvas_->Detach();
+  binder_->Detach();
+}
+
+void WindowHost::SyncMenu() {
+  if (!window_) return;
+  const ui::MenuSpec* menu = window_->Menu();
+  if (!menu) {
+    if (menuBar_) menuBar_->hide();
+    return;
+  }
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    layout()->setMenuBar(menuBar_);
+  }
+  binder_->Fill(menuBar_, *menu);
+  menuBar_->show();
+}
+
+void WindowHost::closeEvent(QCloseEvent* event) {
+  if (!window_) {
+    event->accept();
+    return;
+  }
+  event->ignore();  // the window decides (CanClose) and destroys itself
+  window_->EvClose();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main frame
+
+FrameHost::FrameHost(ui::Frame& frame)
+    : frame_(&frame), binder_(new MenuBinder(this, &frame)), toolbar_(new QToolBar(this)),
+      status_(new QLabel(this)) {
+  toolbar_->setObjectName("toolbar");
+  toolbar_->setMovable(true);
+  toolbar_->setFloatable(true);
+  toolbar_->setIconSize(QSize(24, 24));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  statusBar()->addWidget(status_, 1);
+  setCentralWidget(new QWidget(this));
+  setWindowIcon(AppIcon());
+  SyncMenu();
+  SyncFrame();
+  // Toolbar buttons have no "about to show": ask the enablers a few times a second.
+  enablerTimer_.setInterval(200);
+  connect(&enablerTimer_, &QTimer::timeout, this, [this] { UpdateEnabled(); });
+  enablerTimer_.start();
+}
+
+void FrameHost::Detach() {
+  frame_ = nullptr;
+  binder_->Detach();
+  enablerTimer_.stop();
+  if (helpCursorOn_) {
+    QApplication::restoreOverrideCursor();
+    helpCursorOn_ = false;
+  }
+}
+
+void FrameHost::SetClient(QWidget* client) {
+  QWidget* old = takeCentralWidget();
+  if (old && old != client) old->deleteLater();
+  setCentralWidget(client);
+}
+
+void FrameHost::SyncMenu() {
+  if (!frame_) return;
+  if (const ui::MenuSpec* menu = frame_->Menu()) binder_->Fill(menuBar(), *menu);
+  SyncFrame();
+}
+
+void FrameHost::BuildToolbar() {
+  toolbar_->clear();
+  const ui::ToolbarSpec& spec = frame_->Toolbar();
+  toolbar_->setWindowTitle(ToQString(spec.caption.empty() ? "Toolbar" : spec.caption));
+  QFont font = toolbar_->font();
+  font.setPointSize(10);
+  toolbar_->setFont(font);
+  for (const ui::ToolButton& b : spec.buttons) {
+    if (b.id == 0) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    QAction* action = binder_->Action(b.id, ToQString(b.tooltip));
+    action->setIcon(ToolIcon(b.icon));
+    action->setToolTip(ToQString(b.tooltip));
+    toolbar_->addAction(action);
+  }
+  builtToolbar_ = spec.buttons;
+}
+
+void FrameHost::SyncFrame() {
+  if (!frame_) return;
+  setWindowTitle(ToQString(frame_->Caption()));
+  const ui::ToolbarSpec& spec = frame_->Toolbar();
+  bool same = spec.buttons.size() == builtToolbar_.size() &&
+              std::equal(spec.buttons.begin(), spec.buttons.end(), builtToolbar_.begin(),
+                         [](const ui::ToolButton& a, const ui::ToolButton& b) {
+                           return a.id == b.id && a.tooltip == b.tooltip && a.icon == b.icon;
+                         });
+  if (!same || toolbar_->actions().isEmpty()) BuildToolbar();
+  toolbar_->setVisible(!spec.buttons.empty());
+  // Hints show in the status bar while the pointer is on a menu item or a tool button.
+  const ui::HintTable& hints = frame_->Hints();
+  for (const auto& [id, action] : binder_->Actions()) {
+    if (!action) continue;
+    auto hint = hints.find(id);
+    action->setStatusTip(hint == hints.end() ? QString() : ToQString(hint->second));
+  }
+  status_->setText(ToQString(frame_->StatusText()));
+  if (frame_->HelpCursor() != helpCursorOn_) {
+    helpCursorOn_ = frame_->HelpCursor();
+    if (helpCursorOn_) QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    else QApplication::restoreOverrideCursor();
+  }
+  if (!frame_->Icon().empty()) setWindowIcon(AppIcon());
+  UpdateEnabled();
+}
+
+void FrameHost::UpdateEnabled() { binder_->UpdateEnabled(); }
+
+void FrameHost::closeEvent(QCloseEvent* event) {
+  if (!frame_) {
+    event->accept();
+    return;
+  }
+  event->ignore();  // the frame's close query decides
+  frame_->EvClose();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Peers
+
+QtWindowPeer::QtWindowPeer(QtBackend& backend, ui::Window& window, QWidget* parent, bool embedded)
+    : window_(window) {
+  (void)backend;
+  if (embedded) {
+    canvas_ = new Canvas(window);
+  } else {
+    host_ = new WindowHost(window, parent);
+    canvas_ = host_->GetCanvas();
+    ui::Size size = window.InitialSize();
+    if (size.cx <= 0 || size.cy <= 0) size = {640, 480};
+    host_->resize(size.cx, size.cy);
+  }
+}
+
+QtWindowPeer::~QtWindowPeer() {
+  if (loop_) loop_->quit();
+  if (host_) {
+    host_->Detach();
+    host_->hide();
+    host_->deleteLater();
+  } else if (canvas_) {
+    canvas_->Detach();
+    canvas_->hide();
+    canvas_->deleteLater();
+  }
+}
+
+void QtWindowPeer::Show() {
+  if (host_) {
+    host_->show();
+    host_->raise();
+    host_->activateWindow();
+  }
+  if (canvas_) canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindowPeer::RunModal() {
+  if (!host_ || destroyed_) return;
+  host_->setWindowModality(Qt::ApplicationModal);
+  Show();
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();  // until DestroyWindow (or the application quits)
+  loop_ = nullptr;
+}
+
+void QtWindowPeer::DestroyWindow() {
+  destroyed_ = true;
+  if (host_) host_->hide();
+  if (canvas_ && !host_) canvas_->hide();
+  if (loop_) loop_->quit();
+}
+
+void QtWindowPeer::Invalidate() {
+  if (canvas_) canvas_->viewport()->update();
+}
+
+void QtWindowPeer::CaptionChanged() {
+  if (host_) host_->setWindowTitle(ToQString(window_.Caption()));
+}
+
+void QtWindowPeer::MenuChanged() {
+  if (host_) host_->SyncMenu();
+}
+
+void QtWindowPeer::ScrollerChanged() {
+  if (canvas_) canvas_->SyncScroller();
+}
+
+ui::Size QtWindowPeer::ClientSize() const {
+  if (!canvas_) return {};
+  return {canvas_->viewport()->width(), canvas_->viewport()->height()};
+}
+
+void* QtWindowPeer::NativeHandle() const {
+  return host_ ? static_cast<QWidget*>(host_.data()) : static_cast<QWidget*>(canvas_.data());
+}
+
+QtFramePeer::QtFramePeer(QtBackend& backend, ui::Frame& frame)
+    : backend_(backend), frame_(frame), client_(frame.Client()), host_(new FrameHost(frame)) {
+  ui::Size size = frame.InitialSize();
+  host_->resize(size.cx > 0 ? size.cx : 1024, size.cy > 0 ? size.cy : 700);
+  backend_.FrameCreated(&frame);
+}
+
+QtFramePeer::~QtFramePeer() {
+  backend_.FrameGone(&frame_);
+  if (host_) {
+    host_->Detach();
+    host_->hide();
+    host_->deleteLater();
+  }
+}
+
+void QtFramePeer::Show() {
+  if (!host_) return;
+  if (client_ && !client_->IsCreated()) {
+    backend_.EmbedNextWindow(client_);
+    client_->Create();
+    backend_.EmbedNextWindow(nullptr);
+    if (auto* peer = dynamic_cast<QtWindowPeer*>(client_->Peer())) host_->SetClient(peer->GetCanvas());
+  }
+  host_->SyncFrame();
+  if (frame_.Maximized()) host_->showMaximized();
+  else host_->show();
+  host_->raise();
+  host_->activateWindow();
+  if (client_)
+    if (auto* peer = dynamic_cast<QtWindowPeer*>(client_->Peer()))
+      if (peer->GetCanvas()) peer->GetCanvas()->setFocus(Qt::OtherFocusReason);
+}
+
+void QtFramePeer::DestroyWindow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  // The client goes with its frame (and is deleted then if it is an auto-delete window).
+  ui::Window* client = client_;
+  client_ = nullptr;
+  if (client && client->IsCreated()) client->Destroy();
+  if (host_) {
+    host_->Detach();
+    host_->hide();
+  }
+  backend_.FrameGone(&frame_);
+}
+
+void QtFramePeer::Invalidate() {
+  if (host_ && host_->centralWidget()) host_->centralWidget()->update();
+}
+
+void QtFramePeer::CaptionChanged() {
+  if (host_) host_->setWindowTitle(ToQString(frame_.Caption()));
+}
+
+void QtFramePeer::MenuChanged() {
+  if (host_) host_->SyncMenu();
+}
+
+void QtFramePeer::FrameChanged() {
+  if (host_) host_->SyncFrame();
+}
+
+ui::Size QtFramePeer::ClientSize() const {
+  if (!host_ || !host_->centralWidget()) return {};
+  QWidget* c = host_->centralWidget();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
+  return {c->width(), c->height()};
+}
+
+}  // namespace kvr::qtui
