@@ -104,7 +104,8 @@ void CollectSpec(const std::vector<ui::MenuItem>& items, std::set<std::string>& 
 TEST_F(ShellGuiTest, MainWindowHasEveryMenuItemAndToolButton) {
   QMainWindow* window = Window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->windowTitle().toStdString(), " KVR Programmer");
+  EXPECT_EQ(window->windowTitle().toStdString(),
+            "Caltone KVR Programmer - " + (fs::current_path() / "KVR.dat").string());
 
   std::set<std::string> shown, wanted;
   CollectActions(window->menuBar()->actions(), shown);
@@ -169,6 +170,8 @@ TEST_F(ShellGuiTest, NewDatabaseChooserAndItsQuestionAppearWithTheirTexts) {
 }  // namespace kvr
 
 int main(int argc, char** argv) {
+  // Test discovery runs this too, without the test's environment: never ask for a display.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
