@@ -74,7 +74,7 @@ const ui::DialogTemplate& GeneralTemplate() {
     auto& c = t.controls;
     // Text fields: labels in column 0, edits in column 1, units in column 2, buttons in column 3.
     c.push_back(Label("Site Name", 0, 0));
-    c.push_back(Edit(IDC_GEN_SITE_NAME, 0, 1, 18, 16));
+    c.push_back(Edit(IDC_GEN_SITE_NAME, 0, 1, 24, 16));
     c.back().colSpan = 2;
     c.push_back(Label("Temporary Ack Time", 1, 0));
     c.push_back(Edit(IDC_GEN_TEMP_ACK, 1, 1, 8, 7));
@@ -227,7 +227,7 @@ const ui::DialogTemplate& ShiftTemplate() {
     // One group box a shift, stacked: the start time on the first row, the days on the second.
     for (int s = 0; s < 4; ++s) {
       const int box = ShiftBoxId(s);
-      c.push_back(Box(box, "Shift " + std::to_string(s + 1), s, 0, 2));
+      c.push_back(Box(box, "Shift " + std::to_string(s + 1), s, 0, 4));
       c.push_back(Label("Start Time", 0, 0, box, 2));
       c.push_back(List(ShiftHourId(s), 0, 2, 4, box));
       c.push_back(List(ShiftMinuteId(s), 0, 3, 4, box));
@@ -236,8 +236,8 @@ const ui::DialogTemplate& ShiftTemplate() {
     }
     c.push_back(Label("Shift Change Code", 4, 0));
     c.push_back(Edit(IDC_SHIFT_CODE, 4, 1, 9));
-    c.push_back(OkButton(5, 0));
-    c.push_back(CancelButton(5, 1));
+    c.push_back(OkButton(5, 2));
+    c.push_back(CancelButton(5, 3));
     return t;
   }();
   return tpl;

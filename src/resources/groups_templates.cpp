@@ -41,7 +41,7 @@ const ui::DialogTemplate& GroupTemplate() {
     auto& c = t.controls;
     // Labels in column 0, edits in column 1, units in column 2, the switches in column 3.
     c.push_back(Label("Group Name", 0, 0));
-    c.push_back(Edit(IDC_GRP_NAME, 0, 1, 18, 16));
+    c.push_back(Edit(IDC_GRP_NAME, 0, 1, 24, 16));
     c.back().colSpan = 2;
     c.push_back(Label("Acknowledge Code", 1, 0));
     c.push_back(Edit(IDC_GRP_ACK_CODE, 1, 1, 9, 7));
