@@ -174,12 +174,11 @@ const ui::DialogTemplate& AboutTemplate() {
   static const ui::DialogTemplate tpl = Template(
       "29", "About the Caltone KVR",
       {
-          Control(IDC_ABOUT_ICON, ControlKind::Static, "KVR", 0, 0, 2, 1),
-          Control(IDC_ABOUT_TITLE, ControlKind::Static, "Caltone KVR Configuration Utility", 0, 1),
-          Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 1),
-          Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 1),
-          Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 1),
-          Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 1),
+          Control(IDC_ABOUT_TITLE, ControlKind::Static, "Caltone KVR Configuration Utility", 0, 0, 1, 3),
+          Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0, 1, 3),
+          Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0, 1, 3),
+          Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0, 1, 3),
+          Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0, 1, 3),
           Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 1),
       });
   return tpl;

@@ -73,7 +73,6 @@ enum AboutIds {
   IDC_ABOUT_COPYRIGHT = 22002,
   IDC_ABOUT_SPECIAL = 22003,
   IDC_ABOUT_TRADEMARK = 22004,
-  IDC_ABOUT_ICON = 22005,
 };
 const ui::DialogTemplate& AboutTemplate();
 

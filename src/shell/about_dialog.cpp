@@ -22,6 +22,8 @@ void KVRAboutDlg::SetupWindow() {
 #ifdef KVR_SPECIAL_BUILD
   SetText(IDC_ABOUT_SPECIAL, KVR_SPECIAL_BUILD);
 #endif
+  // Lines this build has nothing for take no room.
+  for (int id : {IDC_ABOUT_TRADEMARK, IDC_ABOUT_SPECIAL}) Show(id, !GetText(id).empty());
 }
 
 }  // namespace kvr
