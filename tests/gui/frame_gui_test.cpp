@@ -154,6 +154,17 @@ TEST_F(FrameGui, HelpCursorFollowsTheFrame) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Not a check: with KVR_SCREENSHOT_DIR set, saves a picture of the frame.
+TEST_F(FrameGui, Screenshot) {
+  const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "KVR_SCREENSHOT_DIR not set";
+  groupOn = false;
+  QTest::qWait(300);
+  main->menuBar()->actions()[0]->menu()->actions()[0]->showStatusText(main->menuBar());
+  QApplication::processEvents();
+  main->grab().save(dir + "/frame.png");
+}
+
 TEST(WindowGui, ScrollerPaintAndCloseFromItsOwnKey) {
   struct Lines : ui::Window {
     explicit Lines(bool* deleted) : ui::Window(nullptr, "Lines"), deleted_(deleted) {}

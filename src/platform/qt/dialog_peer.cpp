@@ -163,6 +163,9 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     case ControlKind::DefButton: {
       auto* button = new QPushButton(text, parent);
       button->setDefault(spec.kind == ControlKind::DefButton);
+      // Buttons keep their own size, as on a classic dialog, instead of filling the column.
+      button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+      button->setMinimumWidth(std::max(button->sizeHint().width(), 10 * CharWidth(button)));
       w = button;
       break;
     }
@@ -199,6 +202,9 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
+      // A few rows per grid row it spans, not Qt's large default.
+      const int rows = std::max(4, 3 * std::max(1, spec.rowSpan));
+      list->setFixedHeight(rows * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
       if (spec.widthChars > 0) list->setMinimumWidth(spec.widthChars * CharWidth(list) + 24);
       w = list;
       break;

@@ -112,6 +112,8 @@ bool Canvas::focusNextPrevChild(bool) { return false; }  // Tab is a key for the
 
 void MenuBinder::Fill(QMenuBar* bar, const ui::MenuSpec& spec) {
   bar->clear();
+  for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  Forget(false);
   for (const ui::MenuItem& item : spec.items) {
     if (!item.children.empty()) {
       QMenu* menu = bar->addMenu(ToQString(item.text));
@@ -146,19 +148,24 @@ void MenuBinder::FillMenu(QMenu* menu, const std::vector<ui::MenuItem>& items) {
 }
 
 QAction* MenuBinder::Action(int id, const QString& text) {
-  auto it = actions_.find(id);
-  if (it != actions_.end() && it->second) {
-    if (!text.isEmpty() && it->second->text().isEmpty()) it->second->setText(text);
-    return it->second;
-  }
   auto* action = new QAction(text, this);
   action->setData(id);
-  action->setIconVisibleInMenu(false);
   connect(action, &QAction::triggered, this, [this, id] {
     if (target_) target_->Command(id);  // last use: the command may close the window
   });
-  actions_[id] = action;
+  actions_.emplace(id, action);
   return action;
+}
+
+void MenuBinder::Forget(bool toolbar) {
+  for (auto it = actions_.begin(); it != actions_.end();) {
+    if (!it->second || it->second->property("kvrToolbar").toBool() == toolbar) {
+      if (it->second) it->second->deleteLater();
+      it = actions_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void MenuBinder::UpdateEnabled() {
@@ -258,6 +265,7 @@ void FrameHost::SyncMenu() {
 
 void FrameHost::BuildToolbar() {
   toolbar_->clear();
+  binder_->Forget(true);
   const ui::ToolbarSpec& spec = frame_->Toolbar();
   toolbar_->setWindowTitle(ToQString(spec.caption.empty() ? "Toolbar" : spec.caption));
   QFont font = toolbar_->font();
@@ -269,6 +277,7 @@ void FrameHost::BuildToolbar() {
       continue;
     }
     QAction* action = binder_->Action(b.id, ToQString(b.tooltip));
+    action->setProperty("kvrToolbar", true);
     action->setIcon(ToolIcon(b.icon));
     action->setToolTip(ToQString(b.tooltip));
     toolbar_->addAction(action);

@@ -54,15 +54,18 @@ class MenuBinder : public QObject {
   MenuBinder(QObject* parent, ui::Window* target) : QObject(parent), target_(target) {}
   void Detach() { target_ = nullptr; }
   void Fill(QMenuBar* bar, const ui::MenuSpec& spec);
-  // The action of a command id (menu or toolbar), created on first use.
+  // A new action for a command id (a menu item or a tool button each have their own, so that a
+  // tool button's icon never shows on the menu bar).
   QAction* Action(int id, const QString& text);
-  const std::map<int, QPointer<QAction>>& Actions() const { return actions_; }
+  const std::multimap<int, QPointer<QAction>>& Actions() const { return actions_; }
+  // Forgets the actions of menus (toolbar == false) or of the toolbar (true).
+  void Forget(bool toolbar);
   void UpdateEnabled();
 
  private:
   void FillMenu(QMenu* menu, const std::vector<ui::MenuItem>& items);
   ui::Window* target_;
-  std::map<int, QPointer<QAction>> actions_;
+  std::multimap<int, QPointer<QAction>> actions_;
 };
 
 // A top-level window that is not the frame.
