@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 
 #include "gui_helpers.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/tool_icons.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_util.h"
 #include "platform/ui/ui.h"
@@ -163,6 +166,23 @@ TEST_F(FrameGui, Screenshot) {
   main->menuBar()->actions()[0]->menu()->actions()[0]->showStatusText(main->menuBar());
   QApplication::processEvents();
   main->grab().save(dir + "/frame.png");
+}
+
+TEST(ToolIcons, Screenshot) {
+  const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "KVR_SCREENSHOT_DIR not set";
+  const char* names[] = {"open", "save", "saveas", "new", "general", "group1", "group8", "points",
+                         "dirA", "dirF", "copydir", "program", "summary", "help", "xyz"};
+  QImage strip(28 * 15, 28, QImage::Format_ARGB32);
+  strip.fill(QColor(240, 240, 240));
+  QPainter p(&strip);
+  int x = 2;
+  for (const char* n : names) {
+    p.drawPixmap(x, 2, qtui::ToolIcon(n).pixmap(24, 24));
+    x += 28;
+  }
+  p.end();
+  strip.scaled(strip.size() * 3).save(dir + "/icons.png");
 }
 
 TEST(WindowGui, ScrollerPaintAndCloseFromItsOwnKey) {
