@@ -6,7 +6,8 @@ using ui::ControlKind;
 
 namespace {
 
-ui::ControlSpec Control(int id, ControlKind kind, const char* text, int row, int col, int colSpan = 1) {
+ui::ControlSpec Control(int id, ControlKind kind, const char* text, int row, int col,
+                        int colSpan = 1) {
   ui::ControlSpec c;
   c.id = id;
   c.kind = kind;

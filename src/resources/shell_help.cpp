@@ -22,16 +22,17 @@ ui::HelpTopic Group(int n) {
 
 ui::HelpTopic Directory(int index) {
   std::string letter(1, static_cast<char>('A' + index));
-  return {DirCommand(index), "Directory " + letter,
-          "Opens call-out directory " + letter +
-              " in its own window. A directory holds up to 20 lines; each line is a sequence of up "
-              "to 12 commands the KVR carries out when it calls out: dial a number, key the radio "
-              "or a phone patch, wait, speak the voice messages, send DTMF digits, page over TAP or "
-              "with two-tone or five-tone signalling.\n\n"
-              "The \"% USED\" gauge shows how much of the directory's 256 bytes the lines take. "
-              "Edit, insert and delete lines, then leave with \"Exit and Save\" to keep them.\n\n"
-              "While a directory window is open the file commands and Program are greyed out, and "
-              "the same directory cannot be opened twice."};
+  return {
+      DirCommand(index), "Directory " + letter,
+      "Opens call-out directory " + letter +
+          " in its own window. A directory holds up to 20 lines; each line is a sequence of up "
+          "to 12 commands the KVR carries out when it calls out: dial a number, key the radio "
+          "or a phone patch, wait, speak the voice messages, send DTMF digits, page over TAP or "
+          "with two-tone or five-tone signalling.\n\n"
+          "The \"% USED\" gauge shows how much of the directory's 256 bytes the lines take. "
+          "Edit, insert and delete lines, then leave with \"Exit and Save\" to keep them.\n\n"
+          "While a directory window is open the file commands and Program are greyed out, and "
+          "the same directory cannot be opened twice."};
 }
 
 }  // namespace
@@ -84,7 +85,14 @@ std::vector<ui::HelpTopic> ShellHelpTopics() {
        "\"PLC Comms\" sets the PLC type and the link to the PLC: character format, baud rate, "
        "retries, poll timing and slave address. Changing the PLC type converts the points' PLC "
        "addresses."},
-      Group(1), Group(2), Group(3), Group(4), Group(5), Group(6), Group(7), Group(8),
+      Group(1),
+      Group(2),
+      Group(3),
+      Group(4),
+      Group(5),
+      Group(6),
+      Group(7),
+      Group(8),
       {CM_POINTS, "Points",
        "Opens the list of all 110 alarm points, one row per point, with its name, group, PLC "
        "address and alarm settings. Double-click a point to edit it: its name, digital or "
@@ -93,7 +101,12 @@ std::vector<ui::HelpTopic> ShellHelpTopics() {
        "scaling, setpoints and calibration.\n\n"
        "Leave with \"Exit and Save\" to keep the changes. While the list is open the file "
        "commands and Program are greyed out."},
-      Directory(0), Directory(1), Directory(2), Directory(3), Directory(4), Directory(5),
+      Directory(0),
+      Directory(1),
+      Directory(2),
+      Directory(3),
+      Directory(4),
+      Directory(5),
       {CM_COPYDIR, "Copy Directory",
        "Copies one call-out directory over another, for example to start directory E from the "
        "lines of directory A. The lines of the target directory are replaced."},
@@ -110,8 +123,7 @@ std::vector<ui::HelpTopic> ShellHelpTopics() {
        "For help on a single command press Shift+F1: the pointer changes to the help pointer; "
        "then choose the command from the menu or click its toolbar button, and its topic is shown "
        "instead of the command being carried out. Escape leaves help mode."},
-      {CM_HELPABOUT, "About",
-       "Shows the program's name, version and copyright."},
+      {CM_HELPABOUT, "About", "Shows the program's name, version and copyright."},
   };
   return topics;
 }

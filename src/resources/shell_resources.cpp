@@ -14,16 +14,22 @@ constexpr int kGroupCommands[8] = {CM_GROUP1, CM_GROUP2, CM_GROUP3, CM_GROUP4,
 constexpr int kDirCommands[6] = {CM_DIRA, CM_DIRB, CM_DIRC, CM_DIRD, CM_DIRE, CM_DIRF};
 constexpr const char* kDirLetters[6] = {"A", "B", "C", "D", "E", "F"};
 
-MenuItem Item(const char* text, int id) { return MenuItem{text, id, false, {}}; }
-MenuItem Separator() { return MenuItem{"", 0, true, {}}; }
+MenuItem Item(const char* text, int id) {
+  return MenuItem{text, id, false, {}};
+}
+MenuItem Separator() {
+  return MenuItem{"", 0, true, {}};
+}
 // An empty top-level entry that keeps the menu bar's entries apart.
-MenuItem Spacer() { return MenuItem{"", 0, false, {}}; }
+MenuItem Spacer() {
+  return MenuItem{"", 0, false, {}};
+}
 MenuItem Popup(const char* text, std::vector<MenuItem> children) {
   return MenuItem{text, 0, false, std::move(children)};
 }
 
-ui::ControlSpec Control(int id, ControlKind kind, const char* text, int row, int col, int rowSpan = 1,
-                        int colSpan = 1) {
+ui::ControlSpec Control(int id, ControlKind kind, const char* text, int row, int col,
+                        int rowSpan = 1, int colSpan = 1) {
   ui::ControlSpec c;
   c.id = id;
   c.kind = kind;
@@ -53,8 +59,12 @@ void Collect(const std::vector<MenuItem>& items, std::vector<int>& ids) {
 
 }  // namespace
 
-int GroupCommand(int index) { return index >= 0 && index < 8 ? kGroupCommands[index] : 0; }
-int DirCommand(int index) { return index >= 0 && index < 6 ? kDirCommands[index] : 0; }
+int GroupCommand(int index) {
+  return index >= 0 && index < 8 ? kGroupCommands[index] : 0;
+}
+int DirCommand(int index) {
+  return index >= 0 && index < 6 ? kDirCommands[index] : 0;
+}
 
 const ui::MenuSpec& MainMenu() {
   static const ui::MenuSpec menu = [] {
@@ -72,10 +82,10 @@ const ui::MenuSpec& MainMenu() {
     ui::MenuSpec m;
     m.name = "EXITMENU";
     m.items = {
-        Popup("&File", {Item("&Open...", CM_FILEOPEN), Item("&Save", CM_FILESAVE),
-                        Item("Save &As...", CM_FILESAVEAS), Separator(),
-                        Item("E&xit\tAlt+F4", CM_EXIT), Separator(), Item("&Summary", CM_SUMMARY),
-                        Item("&New Database", CM_CLEARDBASE)}),
+        Popup("&File",
+              {Item("&Open...", CM_FILEOPEN), Item("&Save", CM_FILESAVE),
+               Item("Save &As...", CM_FILESAVEAS), Separator(), Item("E&xit\tAlt+F4", CM_EXIT),
+               Separator(), Item("&Summary", CM_SUMMARY), Item("&New Database", CM_CLEARDBASE)}),
         Spacer(),
         Item("G&eneral", CM_GENERAL),
         Spacer(),
@@ -116,8 +126,8 @@ const ui::ToolbarSpec& MainToolbar() {
     t.buttons.push_back({CM_POINTS, "Points", "points"});
     t.buttons.push_back(sep);
     for (int i = 0; i < 6; ++i) {
-      t.buttons.push_back(
-          {kDirCommands[i], std::string("Directory ") + kDirLetters[i], std::string("dir") + kDirLetters[i]});
+      t.buttons.push_back({kDirCommands[i], std::string("Directory ") + kDirLetters[i],
+                           std::string("dir") + kDirLetters[i]});
     }
     t.buttons.push_back(sep);
     t.buttons.push_back({CM_PROGRAM, "Program the KVR", "program"});
@@ -155,32 +165,33 @@ std::vector<int> MainCommands() {
 }
 
 const ui::DialogTemplate& ExampleTemplate() {
-  static const ui::DialogTemplate tpl = Template(
-      "5", "",
-      {
-          Control(IDC_NEW_MODICON, ControlKind::Button, "New &Modicon", 0, 0),
-          Control(IDC_EXAMPLE_MODICON, ControlKind::Button, "&Example Modicon", 0, 1),
-          Control(IDC_NEW_SLC500, ControlKind::Button, "New AB &SLC-500", 1, 0),
-          Control(IDC_EXAMPLE_SLC500, ControlKind::Button, "E&xample AB SLC-500", 1, 1),
-          Control(IDC_NEW_PLC5, ControlKind::Button, "New AB &PLC-5", 2, 0),
-          Control(IDC_EXAMPLE_PLC5, ControlKind::Button, "Ex&ample AB PLC-5", 2, 1),
-          Control(ui::IDOK, ControlKind::DefButton, "OK", 3, 0),
-          Control(ui::IDCANCEL, ControlKind::Button, "Cancel", 3, 1),
-      });
+  static const ui::DialogTemplate tpl =
+      Template("5", "",
+               {
+                   Control(IDC_NEW_MODICON, ControlKind::Button, "New &Modicon", 0, 0),
+                   Control(IDC_EXAMPLE_MODICON, ControlKind::Button, "&Example Modicon", 0, 1),
+                   Control(IDC_NEW_SLC500, ControlKind::Button, "New AB &SLC-500", 1, 0),
+                   Control(IDC_EXAMPLE_SLC500, ControlKind::Button, "E&xample AB SLC-500", 1, 1),
+                   Control(IDC_NEW_PLC5, ControlKind::Button, "New AB &PLC-5", 2, 0),
+                   Control(IDC_EXAMPLE_PLC5, ControlKind::Button, "Ex&ample AB PLC-5", 2, 1),
+                   Control(ui::IDOK, ControlKind::DefButton, "OK", 3, 0),
+                   Control(ui::IDCANCEL, ControlKind::Button, "Cancel", 3, 1),
+               });
   return tpl;
 }
 
 const ui::DialogTemplate& AboutTemplate() {
-  static const ui::DialogTemplate tpl = Template(
-      "29", "About the Caltone KVR",
-      {
-          Control(IDC_ABOUT_TITLE, ControlKind::Static, "Caltone KVR Configuration Utility", 0, 0, 1, 3),
-          Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0, 1, 3),
-          Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0, 1, 3),
-          Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0, 1, 3),
-          Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0, 1, 3),
-          Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 1),
-      });
+  static const ui::DialogTemplate tpl =
+      Template("29", "About the Caltone KVR",
+               {
+                   Control(IDC_ABOUT_TITLE, ControlKind::Static,
+                           "Caltone KVR Configuration Utility", 0, 0, 1, 3),
+                   Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0, 1, 3),
+                   Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0, 1, 3),
+                   Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0, 1, 3),
+                   Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0, 1, 3),
+                   Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 1),
+               });
   return tpl;
 }
 

@@ -13,8 +13,8 @@ KVRAboutDlg::KVRAboutDlg(ui::Owner* parent) : ui::Dialog(parent, AboutTemplate()
 
 void KVRAboutDlg::SetupWindow() {
   // The version line keeps its own word between the product name and the version number.
-  SetText(IDC_ABOUT_VERSION, std::string(KVR_PRODUCT_NAME) + " " + GetText(IDC_ABOUT_VERSION) + " " +
-                                 KVR_PRODUCT_VERSION);
+  SetText(IDC_ABOUT_VERSION, std::string(KVR_PRODUCT_NAME) + " " + GetText(IDC_ABOUT_VERSION) +
+                                 " " + KVR_PRODUCT_VERSION);
   SetText(IDC_ABOUT_COPYRIGHT, KVR_COPYRIGHT);
 #ifdef KVR_TRADEMARKS
   SetText(IDC_ABOUT_TRADEMARK, KVR_TRADEMARKS);

@@ -39,8 +39,10 @@ bool CreateNewFile(const char* path, const uint8_t* data, std::size_t size) {
   while (ok && done < size) {
     ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = (::close(fd) == 0) && ok;
   if (!ok) ::unlink(path);
@@ -74,9 +76,13 @@ bool PathTaken(const char* path) {
 
 }  // namespace
 
-BaseWindow::BaseWindow(Main& app) : ui::Window(nullptr), app_(app) { RegisterCommands(); }
+BaseWindow::BaseWindow(Main& app) : ui::Window(nullptr), app_(app) {
+  RegisterCommands();
+}
 
-ui::Owner* BaseWindow::Owner() const { return app_.Frame(); }
+ui::Owner* BaseWindow::Owner() const {
+  return app_.Frame();
+}
 
 void BaseWindow::RegisterCommands() {
   OnCommand(CM_EXIT, [this] { cmExit(); });
@@ -136,8 +142,8 @@ void BaseWindow::InitDatabaseFile() {
   }
   StartupFailures |= kDatabaseCreated;
   // Never replace a database file that exists but cannot be read.
-  bool created = !PathTaken(kDatabaseFile) &&
-                 SaveDatabaseFile(kDatabaseFile, true) == FileError::None;
+  bool created =
+      !PathTaken(kDatabaseFile) && SaveDatabaseFile(kDatabaseFile, true) == FileError::None;
   if (!created) {
     ui::MessageBox(Owner(), FileErrorText(FileError::CannotOpen), "File Error", ui::Buttons::Ok,
                    ui::Icon::Exclamation);
@@ -179,8 +185,8 @@ void BaseWindow::Paint(ui::DC& dc) {
   std::string site = Trimmed(gen.TagText());
 
   const std::pair<std::string, std::string> rows[] = {
-      {"Database file", workingFile.empty() ? "none yet - File > Save As keeps this database"
-                                            : workingFile},
+      {"Database file",
+       workingFile.empty() ? "none yet - File > Save As keeps this database" : workingFile},
       {"Site name", site.empty() ? "(none)" : site},
       {"PLC type", PlcTypeName(gen.PlcType())},
       {"Points enabled", std::to_string(points) + " of " + std::to_string(kAlarmCount)},
@@ -219,7 +225,9 @@ void BaseWindow::NotAvailable(const std::string& what) {
                  ui::Buttons::Ok, ui::Icon::Information);
 }
 
-void BaseWindow::CmSummary() { NotAvailable("The summary"); }
+void BaseWindow::CmSummary() {
+  NotAvailable("The summary");
+}
 
 void BaseWindow::CmGeneral() {
   GeneralDialog(Owner()).Execute();
@@ -231,13 +239,17 @@ void BaseWindow::CmGroup(int index) {
   Invalidate();
 }
 
-void BaseWindow::CmPoints() { NotAvailable("The points list"); }
+void BaseWindow::CmPoints() {
+  NotAvailable("The points list");
+}
 
 void BaseWindow::CmDir(int index) {
   NotAvailable(std::string("The Directory ") + static_cast<char>('A' + index) + " window");
 }
 
-void BaseWindow::CmCopyDir() { NotAvailable("Directory copy"); }
+void BaseWindow::CmCopyDir() {
+  NotAvailable("Directory copy");
+}
 
 void BaseWindow::CmProgram() {
   PgmDialog(Owner()).Execute();

@@ -28,7 +28,7 @@ class BaseWindow : public ui::Window {
   void CmGeneral();
   void CmGroup(int index);  // 0..7
   void CmPoints();
-  void CmDir(int index);    // 0..5
+  void CmDir(int index);  // 0..5
   void CmCopyDir();
   void CmProgram();
 

@@ -17,12 +17,24 @@ ExampleDialog::ExampleDialog(ui::Owner* parent) : ui::Dialog(parent, ExampleTemp
   OnClicked(IDC_EXAMPLE_PLC5, [this] { SelectPLC5Example(); });
 }
 
-void ExampleDialog::SelectModicon() { ChangeWarning(kModiconBlank); }
-void ExampleDialog::SelectModiconExample() { ChangeWarning(kModiconExample); }
-void ExampleDialog::SelectSLC500() { ChangeWarning(kSlc500Blank); }
-void ExampleDialog::SelectSLC500Example() { ChangeWarning(kSlc500Example); }
-void ExampleDialog::SelectPLC5() { ChangeWarning(kPlc5Blank); }
-void ExampleDialog::SelectPLC5Example() { ChangeWarning(kPlc5Example); }
+void ExampleDialog::SelectModicon() {
+  ChangeWarning(kModiconBlank);
+}
+void ExampleDialog::SelectModiconExample() {
+  ChangeWarning(kModiconExample);
+}
+void ExampleDialog::SelectSLC500() {
+  ChangeWarning(kSlc500Blank);
+}
+void ExampleDialog::SelectSLC500Example() {
+  ChangeWarning(kSlc500Example);
+}
+void ExampleDialog::SelectPLC5() {
+  ChangeWarning(kPlc5Blank);
+}
+void ExampleDialog::SelectPLC5Example() {
+  ChangeWarning(kPlc5Example);
+}
 
 bool ExampleDialog::ChangeWarning(int kind) {
   if (ui::MessageBox(this, "All data will be erased - Continue?", "Query", ui::Buttons::YesNo,

@@ -21,10 +21,14 @@ ui::Frame* frame = nullptr;
 MainFrame::MainFrame(Main& app, std::string_view caption, ui::Window* client)
     : ui::Frame(caption, client), app_(app) {}
 
-bool MainFrame::CanClose() { return app_.CanClose(); }
+bool MainFrame::CanClose() {
+  return app_.CanClose();
+}
 
 // The main window is gone: the event loop has nothing left to run.
-void MainFrame::CleanupWindow() { ui::Quit(0); }
+void MainFrame::CleanupWindow() {
+  ui::Quit(0);
+}
 
 Main::Main() : self_(std::make_shared<Main*>(this)) {
   fileData_.fileName.clear();
@@ -57,15 +61,16 @@ void Main::InitMainWindow() {
   SetupSpeedBar();
   frame_->SetMenu(MainMenu());
   frame_->SetHints(MainHints());
-  frame_->SetKeyFilter([this](int key, int modifiers, bool down) {
-    return FilterKey(key, modifiers, down);
-  });
+  frame_->SetKeyFilter(
+      [this](int key, int modifiers, bool down) { return FilterKey(key, modifiers, down); });
   frame_->SetCommandFilter([this](int id) { return FilterCommand(id); });
   RegisterCommands();
   frame = frame_.get();
 }
 
-void Main::SetupSpeedBar() { frame_->SetToolbar(MainToolbar()); }
+void Main::SetupSpeedBar() {
+  frame_->SetToolbar(MainToolbar());
+}
 
 void Main::RegisterCommands() {
   frame_->OnCommand(CM_FILEOPEN, [this] { CmFileOpen(); });
@@ -214,17 +219,26 @@ void Main::CmClearDbase() {
   if (client_) client_->Invalidate();
 }
 
-bool Main::CeFileOpen() const { return fileon != 0; }
-bool Main::CeFileSave() const { return fileon != 0; }
-bool Main::CeFileSaveAs() const { return fileon != 0; }
-bool Main::CeClearDbase() const { return fileon != 0; }
+bool Main::CeFileOpen() const {
+  return fileon != 0;
+}
+bool Main::CeFileSave() const {
+  return fileon != 0;
+}
+bool Main::CeFileSaveAs() const {
+  return fileon != 0;
+}
+bool Main::CeClearDbase() const {
+  return fileon != 0;
+}
 
 // ---- Closing ----
 
 bool Main::CanClose() {
   if (!DatabaseChanged) return true;
-  int answer = ui::MessageBox(frame_.get(), "Do you want to save changed data before closing application?",
-                              "Query", ui::Buttons::YesNo, ui::Icon::Question);
+  int answer =
+      ui::MessageBox(frame_.get(), "Do you want to save changed data before closing application?",
+                     "Query", ui::Buttons::YesNo, ui::Icon::Question);
   if (answer != ui::IDYES) return true;
   // A save that failed has already said why; stay open so the changes are not lost.
   return CmFileSave();
@@ -237,9 +251,15 @@ bool Main::OpenHelp(ui::HelpCommand command, int contextId) {
   return helpOpened_;
 }
 
-void Main::CmHelpContents() { OpenHelp(ui::HelpCommand::Contents, 0); }
-void Main::CmHelpUsing() { OpenHelp(ui::HelpCommand::HelpOnHelp, 0); }
-void Main::CmHelpAbout() { KVRAboutDlg(frame_.get()).Execute(); }
+void Main::CmHelpContents() {
+  OpenHelp(ui::HelpCommand::Contents, 0);
+}
+void Main::CmHelpUsing() {
+  OpenHelp(ui::HelpCommand::HelpOnHelp, 0);
+}
+void Main::CmHelpAbout() {
+  KVRAboutDlg(frame_.get()).Execute();
+}
 
 void Main::EnterHelpMode() {
   helpMode_ = true;

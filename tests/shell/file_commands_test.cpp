@@ -63,10 +63,8 @@ TEST_F(FileCommandsTest, OpenRefusesBadFilesAndChangesNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"good.txt", kBadExtension},
-      {"folder.dat/inside.txt", kBadExtension},
-      {"short.dat", kWrongSize},
-      {"long.dat", kWrongSize},
+      {"good.txt", kBadExtension},  {"folder.dat/inside.txt", kBadExtension},
+      {"short.dat", kWrongSize},    {"long.dat", kWrongSize},
       {"missing.dat", kCannotOpen},
   };
   DatabaseChanged = true;
@@ -218,9 +216,8 @@ TEST_F(FileCommandsTest, NewDatabaseReplacesMemoryOnlyAfterYes) {
     bool example;
   };
   const Case cases[] = {
-      {IDC_NEW_MODICON, 0, false},    {IDC_EXAMPLE_MODICON, 0, true},
-      {IDC_NEW_SLC500, 2, false},     {IDC_EXAMPLE_SLC500, 2, true},
-      {IDC_NEW_PLC5, 4, false},       {IDC_EXAMPLE_PLC5, 4, true},
+      {IDC_NEW_MODICON, 0, false},   {IDC_EXAMPLE_MODICON, 0, true}, {IDC_NEW_SLC500, 2, false},
+      {IDC_EXAMPLE_SLC500, 2, true}, {IDC_NEW_PLC5, 4, false},       {IDC_EXAMPLE_PLC5, 4, true},
   };
   const auto file = ReadBytes("KVR.dat");
   for (const Case& c : cases) {

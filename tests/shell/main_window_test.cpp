@@ -52,8 +52,8 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsId) {
   using P = std::pair<std::string, int>;
   EXPECT_EQ(top[0]->text, "&File");
   EXPECT_THAT(Items(*top[0]),
-              ElementsAre(P{"&Open...", 24332}, P{"&Save", 24333}, P{"Save &As...", 24334}, P{"-", 0},
-                          P{"E&xit\tAlt+F4", 24310}, P{"-", 0}, P{"&Summary", 5041},
+              ElementsAre(P{"&Open...", 24332}, P{"&Save", 24333}, P{"Save &As...", 24334},
+                          P{"-", 0}, P{"E&xit\tAlt+F4", 24310}, P{"-", 0}, P{"&Summary", 5041},
                           P{"&New Database", 5040}));
   EXPECT_EQ(top[1]->text, "G&eneral");
   EXPECT_EQ(top[1]->id, 5001);
@@ -87,9 +87,9 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithTooltips) {
       EXPECT_FALSE(b.icon.empty()) << b.id;
     }
   }
-  EXPECT_THAT(ids, ElementsAre(0, 24332, 24333, 24334, 0, 0, 5001, 0, 5007, 5006, 5005, 5004, 5003,
-                               5002, 5008, 5009, 0, 5019, 0, 5015, 5014, 5013, 5012, 5011, 5010, 0,
-                               5000, 0));
+  EXPECT_THAT(ids,
+              ElementsAre(0, 24332, 24333, 24334, 0, 0, 5001, 0, 5007, 5006, 5005, 5004, 5003, 5002,
+                          5008, 5009, 0, 5019, 0, 5015, 5014, 5013, 5012, 5011, 5010, 0, 5000, 0));
 }
 
 TEST_F(MainWindowTest, HintsFromTheStringTable) {
@@ -119,8 +119,12 @@ TEST_F(MainWindowTest, AvailabilityFlagsGreyTheirCommands) {
       {&fileon, {CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_CLEARDBASE}},
       {&pgmon, {CM_PROGRAM}},
       {&pointson, {CM_POINTS}},
-      {&dirAon, {CM_DIRA}}, {&dirCon, {CM_DIRC}}, {&dirFon, {CM_DIRF}},
-      {&grp1on, {CM_GROUP1}}, {&grp6on, {CM_GROUP6}}, {&grp8on, {CM_GROUP8}},
+      {&dirAon, {CM_DIRA}},
+      {&dirCon, {CM_DIRC}},
+      {&dirFon, {CM_DIRF}},
+      {&grp1on, {CM_GROUP1}},
+      {&grp6on, {CM_GROUP6}},
+      {&grp8on, {CM_GROUP8}},
   };
   for (const Case& c : cases) {
     *c.flag = 0;
@@ -168,8 +172,10 @@ TEST_F(MainWindowTest, EditorCommandsRunTheirDialogsModally) {
     int command;
     const char* templateName;
   };
-  const Case cases[] = {
-      {CM_GENERAL, "GENERAL"}, {CM_GROUP1, "GROUP"}, {CM_GROUP8, "GROUP"}, {CM_PROGRAM, "PROGRAMMING"}};
+  const Case cases[] = {{CM_GENERAL, "GENERAL"},
+                        {CM_GROUP1, "GROUP"},
+                        {CM_GROUP8, "GROUP"},
+                        {CM_PROGRAM, "PROGRAMMING"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ui_.ClearRecords();
@@ -250,7 +256,8 @@ TEST_F(MainWindowTest, HelpModeReachesGreyedAndDialogCommands) {
 }
 
 TEST_F(MainWindowTest, EscapeLeavesHelpMode) {
-  EXPECT_FALSE(Frame().FilterKey(ui::key::Escape, 0, true)) << "Escape is not ours outside help mode";
+  EXPECT_FALSE(Frame().FilterKey(ui::key::Escape, 0, true))
+      << "Escape is not ours outside help mode";
   Frame().FilterKey(ui::key::F1, ui::mod::Shift, true);
   Frame().FilterKey(ui::key::F1, ui::mod::Shift, false);
   EXPECT_TRUE(Frame().FilterKey(ui::key::Escape, 0, true));

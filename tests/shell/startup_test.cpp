@@ -67,7 +67,8 @@ TEST_F(ShellTest, ValidFilesLoadWithoutMessages) {
   EXPECT_EQ(gen.PlcType(), 2);
   EXPECT_EQ(group[0].TagText(), "PLANT ELECTRICAL");
   EXPECT_EQ(workingFile, "KVR.dat");
-  EXPECT_EQ(app.Frame()->Caption(), "Caltone KVR Programmer - " + (fs::current_path() / "KVR.dat").string());
+  EXPECT_EQ(app.Frame()->Caption(),
+            "Caltone KVR Programmer - " + (fs::current_path() / "KVR.dat").string());
   EXPECT_FALSE(DatabaseChanged);
   EXPECT_EQ(StartupFailures, 0u);
 }
@@ -109,7 +110,8 @@ TEST_F(ShellTest, UnreadableDatabaseIsNeverReplaced) {
   EXPECT_EQ(ui_.MessageBoxes()[0].caption, "File Error");
   EXPECT_EQ(ui_.MessageBoxes()[0].owner, app_->Frame());
   PassStartupDelay();
-  EXPECT_THAT(Texts(), ElementsAre(" CANNOT OPEN FILE ", " CANNOT OPEN FILE ", kCfgMessage, kDatMessage));
+  EXPECT_THAT(Texts(),
+              ElementsAre(" CANNOT OPEN FILE ", " CANNOT OPEN FILE ", kCfgMessage, kDatMessage));
 
   EXPECT_TRUE(fs::is_directory("KVR.dat"));
   EXPECT_TRUE(fs::is_directory("KVR.cfg"));
@@ -137,6 +139,14 @@ TEST_F(ShellTest, MainWindowIsSetUpOnce) {
   // A second set-up (as a backend might do) does not read the files again.
   gen.SetPlcType(4);
   app.Client()->SetupWindow();
+  EXPECT_EQ(gen.PlcType(), 4);
+}
+
+TEST_F(ShellTest, RunStartsTheProgramAndReturnsTheLoopResult) {
+  WriteDatabase("KVR.dat", kPlc5Blank);
+  Main app;
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(app.Frame()->IsCreated());
   EXPECT_EQ(gen.PlcType(), 4);
 }
 
