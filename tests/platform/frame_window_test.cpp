@@ -80,6 +80,7 @@ TEST(Frame, CreatesItsClientAndDestroysItWithItself) {
   frame.CloseWindow();
   EXPECT_FALSE(frame.IsCreated());
   EXPECT_TRUE(deleted);  // the auto-delete client went with the frame
+  EXPECT_EQ(frame.Client(), nullptr);
   EXPECT_THAT(log, ElementsAre("client setup", "client cleanup"));
   EXPECT_TRUE(ui.OpenWindows().empty());
 }

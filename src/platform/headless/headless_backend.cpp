@@ -146,19 +146,12 @@ RecordingDC HeadlessWindowPeer::PaintNow() {
 }
 
 HeadlessFramePeer::HeadlessFramePeer(HeadlessBackend& backend, ui::Frame& frame)
-    : HeadlessWindowPeer(backend, frame), client_(frame.Client()) {}
+    : HeadlessWindowPeer(backend, frame), frame_(frame) {}
 
 void HeadlessFramePeer::Show() {
   HeadlessWindowPeer::Show();
-  if (client_ && !client_->IsCreated()) client_->Create();
-}
-
-void HeadlessFramePeer::DestroyWindow() {
-  // The client goes with its frame (and is deleted then if it is an auto-delete window).
-  ui::Window* client = client_;
-  client_ = nullptr;
-  if (client && client->IsCreated()) client->Destroy();
-  HeadlessWindowPeer::DestroyWindow();
+  ui::Window* client = frame_.Client();
+  if (client && !client->IsCreated()) client->Create();
 }
 
 HeadlessWindowPeer* PeerOf(const ui::Window& window) {

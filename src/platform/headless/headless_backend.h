@@ -36,8 +36,7 @@
 //
 // Windows keep their state in a HeadlessWindowPeer (shown, destroyed, repaint requests, client
 // size); tests call EvKeyDown, Paint, Command ... on the Window itself. A frame creates its client
-// window when it is shown and destroys it when it is destroyed (an auto-delete client is deleted
-// then). Window::ExecuteModal runs the next driver queued with OnModalWindow and then returns;
+// window when it is shown (see ui::Frame for who deletes it). Window::ExecuteModal runs the next driver queued with OnModalWindow and then returns;
 // without one the window is closed and the fact recorded as an error.
 //
 // Time. PostDelayed callbacks fall due by platform::GetClock(): a test with a FakeClock advances it
@@ -138,13 +137,13 @@ class HeadlessWindowPeer : public ui::WindowPeer {
 class HeadlessFramePeer final : public HeadlessWindowPeer {
  public:
   HeadlessFramePeer(HeadlessBackend& backend, ui::Frame& frame);
+  // Creates the frame's client the first time (the Frame destroys it).
   void Show() override;
-  void DestroyWindow() override;
   void FrameChanged() override { ++frameChanges_; }
   int FrameChanges() const { return frameChanges_; }
 
  private:
-  ui::Window* client_;  // kept here: the frame may already be half destroyed when its peer is
+  ui::Frame& frame_;  // used only while the frame is shown
   int frameChanges_ = 0;
 };
 

@@ -406,7 +406,7 @@ void* QtWindowPeer::NativeHandle() const {
 }
 
 QtFramePeer::QtFramePeer(QtBackend& backend, ui::Frame& frame)
-    : backend_(backend), frame_(frame), client_(frame.Client()), host_(new FrameHost(frame)) {
+    : backend_(backend), frame_(frame), host_(new FrameHost(frame)) {
   ui::Size size = frame.InitialSize();
   host_->resize(size.cx > 0 ? size.cx : 1024, size.cy > 0 ? size.cy : 700);
   backend_.FrameCreated(&frame);
@@ -423,29 +423,27 @@ QtFramePeer::~QtFramePeer() {
 
 void QtFramePeer::Show() {
   if (!host_) return;
-  if (client_ && !client_->IsCreated()) {
-    backend_.EmbedNextWindow(client_);
-    client_->Create();
+  ui::Window* client = frame_.Client();
+  if (client && !client->IsCreated()) {
+    backend_.EmbedNextWindow(client);
+    client->Create();
     backend_.EmbedNextWindow(nullptr);
-    if (auto* peer = dynamic_cast<QtWindowPeer*>(client_->Peer())) host_->SetClient(peer->GetCanvas());
+    if (auto* peer = dynamic_cast<QtWindowPeer*>(client->Peer())) host_->SetClient(peer->GetCanvas());
   }
   host_->SyncFrame();
   if (frame_.Maximized()) host_->showMaximized();
   else host_->show();
   host_->raise();
   host_->activateWindow();
-  if (client_)
-    if (auto* peer = dynamic_cast<QtWindowPeer*>(client_->Peer()))
+  if (client)
+    if (auto* peer = dynamic_cast<QtWindowPeer*>(client->Peer()))
       if (peer->GetCanvas()) peer->GetCanvas()->setFocus(Qt::OtherFocusReason);
 }
 
 void QtFramePeer::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
-  // The client goes with its frame (and is deleted then if it is an auto-delete window).
-  ui::Window* client = client_;
-  client_ = nullptr;
-  if (client && client->IsCreated()) client->Destroy();
+  // The frame has destroyed its client already; it may be half destroyed itself by now.
   if (host_) {
     host_->Detach();
     host_->hide();

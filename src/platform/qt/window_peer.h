@@ -159,8 +159,7 @@ class QtFramePeer final : public ui::WindowPeer {
 
  private:
   QtBackend& backend_;
-  ui::Frame& frame_;
-  ui::Window* client_;  // kept here: the frame may be half destroyed when its peer is
+  ui::Frame& frame_;  // may be half destroyed when DestroyWindow comes from ~Window
   QPointer<FrameHost> host_;
   bool destroyed_ = false;
 };

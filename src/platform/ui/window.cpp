@@ -44,6 +44,7 @@ void Window::Destroy() {
   if (!created_ || destroying_) return;
   destroying_ = true;
   CleanupWindow();
+  DestroyChildren();
   if (peer_) peer_->DestroyWindow();
   created_ = false;
   if (autoDelete_) delete this;  // must be the last use of this object
@@ -108,7 +109,22 @@ Frame::Frame(std::string_view caption, Window* client) : Window(nullptr, caption
   SetAutoDelete(false);
 }
 
-Frame::~Frame() = default;
+Frame::~Frame() {
+  // An auto-delete client belongs to the frame, even one that was never created.
+  if (client_ && client_->AutoDelete()) {
+    Window* client = client_;
+    client_ = nullptr;
+    if (client->IsCreated()) client->Destroy();  // deletes it
+    else delete client;
+  }
+}
+
+void Frame::DestroyChildren() {
+  if (!client_ || !client_->IsCreated()) return;
+  Window* client = client_;
+  if (client->AutoDelete()) client_ = nullptr;  // deleted by Destroy
+  client->Destroy();
+}
 
 void Frame::SetToolbar(const ToolbarSpec& toolbar) {
   toolbar_ = toolbar;

@@ -86,6 +86,9 @@ class Window : public Owner {
   void PeerDestroyed();
 
  protected:
+  // Destroys the windows this one owns, after CleanupWindow and before this one goes.
+  virtual void DestroyChildren() {}
+
   std::map<int, CommandHandler> commands_;
   std::map<int, Enabler> enablers_;
 
@@ -106,8 +109,9 @@ class Window : public Owner {
 // The main frame: a client window, the menu, the toolbar, the status bar with hints. Commands go
 // first to the filter (context-help mode uses it), then to the client, then to the frame itself.
 // Creating the frame (Create or Run) creates its client window in the frame's client area;
-// destroying the frame destroys the client too, which deletes it when it is auto-delete (the
-// default): a client the caller owns itself needs SetAutoDelete(false).
+// destroying the frame destroys the client too. An auto-delete client (the default) belongs to the
+// frame: it is deleted when the frame is destroyed or deleted, and Client() is nullptr from then
+// on. A client the caller owns itself needs SetAutoDelete(false).
 class Frame : public Window {
  public:
   Frame(std::string_view caption, Window* client);
@@ -140,6 +144,9 @@ class Frame : public Window {
 
   bool Command(int id) override;
   bool IsCommandEnabled(int id) const override;
+
+ protected:
+  void DestroyChildren() override;
 
  private:
   Window* client_;
