@@ -101,6 +101,8 @@ bool PosixSerialPort::Open(const std::string& device) {
   // DTR and RTS on. A pseudo-terminal has no modem lines and refuses this: nothing to do then.
   int lines = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd, TIOCMBIS, &lines);
+  // Bytes left in the driver from before this session (an interrupted transfer) are not ours.
+  ::tcflush(fd, TCIOFLUSH);
 
   fd_ = fd;
   baud_ = 38400;
