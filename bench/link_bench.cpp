@@ -104,7 +104,8 @@ double ProcessCpu(pid_t pid) {
   }
   // utime and stime are fields 14 and 15 of the line; the list starts at field 3.
   if (fields.size() < 13) return 0;
-  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return (std::stod(fields[11]) + std::stod(fields[12])) /
+         static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 double SelfCpu() {
@@ -133,8 +134,8 @@ double PrescribedMs(const Case& c) {
     ms += (c.lowSpeed ? kLowSpeedAccept : kShort) + kBeforeData;
     ms += c.lowSpeed ? kShort + kResult : 3.0 * kShort + kShort;
   } else {
-    ms += kShort;                                              // after "read database"
-    ms += c.lowSpeed ? kShort : 3.0 * kShort + kShort;         // after the packets / message
+    ms += kShort;                                       // after "read database"
+    ms += c.lowSpeed ? kShort : 3.0 * kShort + kShort;  // after the packets / message
     ms += kResult;
   }
   return ms + kClosing;
@@ -157,8 +158,8 @@ int main(int argc, char** argv) {
     cases.push_back({"read 4800", false, true});
   }
 
-  std::printf("%-12s %9s %9s %7s %8s %8s %7s\n", "transfer", "wall s", "limit s", "ratio",
-              "cpu %", "sim cpu%", "pumps");
+  std::printf("%-12s %9s %9s %7s %8s %8s %7s\n", "transfer", "wall s", "limit s", "ratio", "cpu %",
+              "sim cpu%", "pumps");
   bool ok = true;
   for (const Case& c : cases) {
     ResetProcessState();

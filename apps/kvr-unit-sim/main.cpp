@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "database/database.h"
 #include "database/dat_file.h"
+#include "database/database.h"
 #include "link/frames.h"
 #include "unit_model.h"
 
@@ -49,12 +49,18 @@ int BaudOf(int fd) {
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0) return 38400;
   switch (::cfgetospeed(&tio)) {
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 38400;
+    case B4800:
+      return 4800;
+    case B9600:
+      return 9600;
+    case B19200:
+      return 19200;
+    case B57600:
+      return 57600;
+    case B115200:
+      return 115200;
+    default:
+      return 38400;
   }
 }
 
@@ -79,7 +85,8 @@ struct Options {
 
 void Hex(const char* what, const uint8_t* p, std::size_t n) {
   std::fprintf(stderr, "kvr-unit-sim: %s %zu bytes:", what, n);
-  for (std::size_t i = 0; i < std::min<std::size_t>(n, 16); ++i) std::fprintf(stderr, " %02X", p[i]);
+  for (std::size_t i = 0; i < std::min<std::size_t>(n, 16); ++i)
+    std::fprintf(stderr, " %02X", p[i]);
   std::fprintf(stderr, n > 16 ? " ...\n" : "\n");
 }
 
@@ -150,7 +157,7 @@ int Serve(const Options& opt) {
   }
 
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &sa, nullptr);
@@ -193,8 +200,8 @@ int Serve(const Options& opt) {
           allowed = 0;
         } else {
           const auto us = std::chrono::duration_cast<microseconds>(now - o.start).count();
-          allowed = std::min<std::size_t>(
-              o.bytes.size(), static_cast<std::size_t>(us * o.baud / 10 / 1000000) + 1);
+          allowed = std::min<std::size_t>(o.bytes.size(),
+                                          static_cast<std::size_t>(us * o.baud / 10 / 1000000) + 1);
         }
       }
       if (allowed > o.sent) {
@@ -216,7 +223,9 @@ int Serve(const Options& opt) {
     }
     if (unit.HasPartial()) {
       const auto quietAt = lastInput + kQuiet;
-      const int q = now >= quietAt ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(quietAt - now).count());
+      const int q = now >= quietAt
+                        ? 0
+                        : static_cast<int>(std::chrono::ceil<milliseconds>(quietAt - now).count());
       timeoutMs = timeoutMs < 0 ? q : std::min(timeoutMs, q);
     }
 
@@ -232,10 +241,11 @@ int Serve(const Options& opt) {
       const ssize_t n = ::read(master, buf, sizeof buf);
       if (n > 0) {
         const int baud = BaudOf(master);
-        if (opt.verbose) Hex(baud == 4800 ? "got (4800)" : "got (38400)", buf, static_cast<std::size_t>(n));
+        if (opt.verbose)
+          Hex(baud == 4800 ? "got (4800)" : "got (38400)", buf, static_cast<std::size_t>(n));
         // These bytes reach the unit at the line's pace, after whatever came before them.
-        lineFree = std::max(lineFree, now) + (opt.pacing ? LineTime(static_cast<std::size_t>(n), baud)
-                                                         : microseconds(0));
+        lineFree = std::max(lineFree, now) +
+                   (opt.pacing ? LineTime(static_cast<std::size_t>(n), baud) : microseconds(0));
         lastInput = now;
         auto reply = unit.Receive(buf, static_cast<std::size_t>(n), baud);
         queue(std::move(reply), baud, opt.pacing ? lineFree + kTurnaround : now);
@@ -248,8 +258,8 @@ int Serve(const Options& opt) {
 
     if (unit.HasPartial() && Clock::now() >= lastInput + kQuiet) {
       const int baud = BaudOf(master);
-      queue(unit.LineQuiet(), baud, opt.pacing ? std::max(lineFree, Clock::now()) + kTurnaround
-                                               : Clock::now());
+      queue(unit.LineQuiet(), baud,
+            opt.pacing ? std::max(lineFree, Clock::now()) + kTurnaround : Clock::now());
     }
     if (unit.TakeWritten()) {
       if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: database written\n");

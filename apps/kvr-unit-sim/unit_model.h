@@ -66,9 +66,9 @@ class UnitModel {
   int frameBaud_ = 0;
   bool highFrame_ = true;
 
-  bool writing_ = false;        // high speed: packets of a database write expected
-  unsigned packetsMask_ = 0;    // which of the three packets arrived
-  bool reading_ = false;        // a database read was announced
+  bool writing_ = false;          // high speed: packets of a database write expected
+  unsigned packetsMask_ = 0;      // which of the three packets arrived
+  bool reading_ = false;          // a database read was announced
   bool awaitingMessage_ = false;  // low speed: the database message is expected
 
   bool written_ = false;

@@ -13,6 +13,8 @@ void DatabaseStore::ReadImage(uint8_t* image) {
   std::memcpy(image, current.data(), current.size());
 }
 
-void DatabaseStore::WriteImage(const uint8_t* image) { SetImage(image); }
+void DatabaseStore::WriteImage(const uint8_t* image) {
+  SetImage(image);
+}
 
 }  // namespace kvr::link

@@ -44,8 +44,8 @@ bool CheckLowFrame(const uint8_t* buf, std::size_t n) {
   return buf[n - 1] == CheckByte(buf + 1, n - 2);
 }
 
-int MakeFrame(uint8_t* buf, bool highSpeed, uint8_t code, uint16_t number,
-              const uint8_t* payload, uint8_t direction) {
+int MakeFrame(uint8_t* buf, bool highSpeed, uint8_t code, uint16_t number, const uint8_t* payload,
+              uint8_t direction) {
   buf[0] = kStx;
   buf[1] = direction;
   buf[2] = code;

@@ -11,7 +11,9 @@ using platform::DeadlinePassed;
 using platform::WriteState;
 
 namespace {
-std::string Num(int n) { return std::to_string(n); }
+std::string Num(int n) {
+  return std::to_string(n);
+}
 }  // namespace
 
 LinkEngine::LinkEngine(platform::SerialPort& port, LinkUi& ui, ImageStore& store,
@@ -63,8 +65,12 @@ bool LinkEngine::SetUpPort() {
   return true;
 }
 
-void LinkEngine::DropSpeed() { port_.SetBaudRate(kLowBaud); }
-void LinkEngine::BoostSpeed() { port_.SetBaudRate(kHighBaud); }
+void LinkEngine::DropSpeed() {
+  port_.SetBaudRate(kLowBaud);
+}
+void LinkEngine::BoostSpeed() {
+  port_.SetBaudRate(kHighBaud);
+}
 
 void LinkEngine::ReleasePort() {
   if (!portOpen_) return;
@@ -107,7 +113,8 @@ void LinkEngine::MakeDataMessage() {
 void LinkEngine::TransmitMessage() {
   percent_ = 0;
   const uint32_t start = clock_.NowMs();
-  if (trace_) trace_->Frame(true, txBuffer_.data(), static_cast<std::size_t>(txLength_), highSpeed_);
+  if (trace_)
+    trace_->Frame(true, txBuffer_.data(), static_cast<std::size_t>(txLength_), highSpeed_);
   if (!port_.StartWrite(txBuffer_.data(), static_cast<std::size_t>(txLength_))) return;
 
   // A write may take 2 ms a byte plus 500 ms, and never less than the line needs for it: the

@@ -27,23 +27,23 @@ class ImageStore {
 
 // Timing of the link, all in milliseconds.
 namespace timing {
-inline constexpr uint32_t kFirstByte = 600;      // reply wait: time to the first byte
-inline constexpr uint32_t kBetweenBytes = 200;   // reply wait: gap that ends a reply
-inline constexpr uint32_t kWriteBase = 500;      // write completion limit: 2 ms per byte + this
-inline constexpr uint32_t kAfterOpen = 250;      // after opening the port
-inline constexpr uint32_t kShort = 50;           // after a good reply, between packets
-inline constexpr uint32_t kRetry = 100;          // before repeating a command
-inline constexpr uint32_t kBeforeData = 2000;    // before the first packet of a write
+inline constexpr uint32_t kFirstByte = 600;        // reply wait: time to the first byte
+inline constexpr uint32_t kBetweenBytes = 200;     // reply wait: gap that ends a reply
+inline constexpr uint32_t kWriteBase = 500;        // write completion limit: 2 ms per byte + this
+inline constexpr uint32_t kAfterOpen = 250;        // after opening the port
+inline constexpr uint32_t kShort = 50;             // after a good reply, between packets
+inline constexpr uint32_t kRetry = 100;            // before repeating a command
+inline constexpr uint32_t kBeforeData = 2000;      // before the first packet of a write
 inline constexpr uint32_t kLowSpeedAccept = 1000;  // after "database follows" at low speed
-inline constexpr uint32_t kResendPacket = 2000;  // before repeating a packet or message
-inline constexpr uint32_t kRerequest = 3000;     // before asking again for a packet
-inline constexpr uint32_t kLowRerequest = 2000;  // before asking again for the database message
-inline constexpr uint32_t kResult = 1000;        // a result stays on screen
-inline constexpr uint32_t kFailure = 2000;       // a write or low-speed read failure stays up
-inline constexpr uint32_t kClosing = 1000;       // after the closing link check
-inline constexpr uint32_t kSignOff = 1000;       // after the sign-off message
-inline constexpr uint32_t kPump = 40;            // longest sleep between two Pump calls
-inline constexpr uint32_t kGaugeStep = 100;      // the send gauge moves every 100 ms
+inline constexpr uint32_t kResendPacket = 2000;    // before repeating a packet or message
+inline constexpr uint32_t kRerequest = 3000;       // before asking again for a packet
+inline constexpr uint32_t kLowRerequest = 2000;    // before asking again for the database message
+inline constexpr uint32_t kResult = 1000;          // a result stays on screen
+inline constexpr uint32_t kFailure = 2000;         // a write or low-speed read failure stays up
+inline constexpr uint32_t kClosing = 1000;         // after the closing link check
+inline constexpr uint32_t kSignOff = 1000;         // after the sign-off message
+inline constexpr uint32_t kPump = 40;              // longest sleep between two Pump calls
+inline constexpr uint32_t kGaugeStep = 100;        // the send gauge moves every 100 ms
 }  // namespace timing
 
 inline constexpr int kMaxRetries = 3;

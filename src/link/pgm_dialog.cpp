@@ -29,7 +29,9 @@ platform::SerialPort* MakePort(std::unique_ptr<platform::SerialPort>& own,
 
 }  // namespace
 
-void SetSummaryHook(SummaryHook hook) { Summary() = std::move(hook); }
+void SetSummaryHook(SummaryHook hook) {
+  Summary() = std::move(hook);
+}
 
 ComDialog::ComDialog(ui::Owner* parent) : ui::Dialog(parent, ComTemplate()) {
   SetCaption("DATA TRANSFER PROGRESS");
@@ -178,7 +180,9 @@ void PgmDialog::ShowPercent(int percent) {
   progress_->SetText(IDC_COM_STATUS, std::to_string(percent) + "% complete.");
 }
 
-void PgmDialog::SetStatusLine(const std::string& text) { SetText(IDC_PGM_STATUS, text); }
+void PgmDialog::SetStatusLine(const std::string& text) {
+  SetText(IDC_PGM_STATUS, text);
+}
 
 void PgmDialog::FocusProgress() {
   if (progress_) progress_->Focus(IDC_COM_GAUGE);
@@ -204,8 +208,12 @@ void PgmDialog::CloseDialog() {
   closeAfter_ = true;
 }
 
-void PgmDialog::Pump() { ui::Pump(); }
+void PgmDialog::Pump() {
+  ui::Pump();
+}
 
-void RunProgramDialog(ui::Owner* parent) { PgmDialog(parent).Execute(); }
+void RunProgramDialog(ui::Owner* parent) {
+  PgmDialog(parent).Execute();
+}
 
 }  // namespace kvr

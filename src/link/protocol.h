@@ -47,10 +47,10 @@ inline constexpr int kLowBaud = 4800;
 inline constexpr std::size_t kImageSize = 10960;  // the database image
 inline constexpr std::size_t kPacketLength = 4096;
 inline constexpr int kDatabasePackets = 3;
-inline constexpr std::size_t kShortFrameLength = 7;                    // high speed, no payload
-inline constexpr std::size_t kPacketFrameLength = kPacketLength + 7;   // 4103
+inline constexpr std::size_t kShortFrameLength = 7;                   // high speed, no payload
+inline constexpr std::size_t kPacketFrameLength = kPacketLength + 7;  // 4103
 inline constexpr std::size_t kLowCommandLength = 4;
-inline constexpr std::size_t kLowDatabaseLength = kImageSize + 3;      // 10963
+inline constexpr std::size_t kLowDatabaseLength = kImageSize + 3;  // 10963
 inline constexpr uint8_t kCheckXor = 0x58;
 
 // Buffer sizes of the link engine.

@@ -175,23 +175,43 @@ TEST_P(Faults, EndWithTheirTextAndLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, Faults,
-    ::testing::Values(
-        Fault{"silent", {"--silent"}, true, Outcome::Failed,
-              "Communications Failure - Check connection.", "No response - retry 3"},
-        Fault{"noise", {"--noise"}, false, Outcome::Success, "", "Received packet 3"},
-        Fault{"bad_crc_on_packet_ack", {"--bad-crc", "3"}, true, Outcome::Success, "",
-              "The KVR did not acknowledge transfer - sending second time."},
-        Fault{"ack_dropped_three_times", {"--drop-ack", "1", "--drop-ack", "2", "--drop-ack", "3"},
-              true, Outcome::Failed, "Failure! Database did NOT transfer to the KVR",
-              "The KVR did not acknowledge transfer - sending third time."},
-        Fault{"end_after_one_packet", {"--end-after-packets", "1"}, false, Outcome::Failed,
-              "Transfer failed at packet number 2", "Transfer failed at packet number 2"},
-        Fault{"short_low_speed_message", {"--low-speed-only", "--short-after", "10000"}, false,
-              Outcome::Failed,
-              "Data transfer from KVR failed - data message short by 962 characters.",
-              "Comm error - data message short by 962 characters."},
-        Fault{"bad_check_byte_low_speed", {"--low-speed-only", "--bad-crc", "3"}, false,
-              Outcome::Success, "", "Checksum error in received data."}),
+    ::testing::Values(Fault{"silent",
+                            {"--silent"},
+                            true,
+                            Outcome::Failed,
+                            "Communications Failure - Check connection.",
+                            "No response - retry 3"},
+                      Fault{"noise", {"--noise"}, false, Outcome::Success, "", "Received packet 3"},
+                      Fault{"bad_crc_on_packet_ack",
+                            {"--bad-crc", "3"},
+                            true,
+                            Outcome::Success,
+                            "",
+                            "The KVR did not acknowledge transfer - sending second time."},
+                      Fault{"ack_dropped_three_times",
+                            {"--drop-ack", "1", "--drop-ack", "2", "--drop-ack", "3"},
+                            true,
+                            Outcome::Failed,
+                            "Failure! Database did NOT transfer to the KVR",
+                            "The KVR did not acknowledge transfer - sending third time."},
+                      Fault{"end_after_one_packet",
+                            {"--end-after-packets", "1"},
+                            false,
+                            Outcome::Failed,
+                            "Transfer failed at packet number 2",
+                            "Transfer failed at packet number 2"},
+                      Fault{"short_low_speed_message",
+                            {"--low-speed-only", "--short-after", "10000"},
+                            false,
+                            Outcome::Failed,
+                            "Data transfer from KVR failed - data message short by 962 characters.",
+                            "Comm error - data message short by 962 characters."},
+                      Fault{"bad_check_byte_low_speed",
+                            {"--low-speed-only", "--bad-crc", "3"},
+                            false,
+                            Outcome::Success,
+                            "",
+                            "Checksum error in received data."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -229,13 +249,13 @@ TEST_F(LinkIntegration, KvrInterruptedReadReleasesThePortAndWritesNothing) {
   auto sim = StartSim({}, true);
   const fs::path target = dir / "read.dat";
   bool sent = false;
-  const CliResult r = RunKvr({"read", "--port", sim->device(), target},
-                             [&](pid_t pid, const std::string& out) {
-                               if (!sent && out.find("Waiting for packet 2") != std::string::npos) {
-                                 ::kill(pid, SIGINT);
-                                 sent = true;
-                               }
-                             });
+  const CliResult r =
+      RunKvr({"read", "--port", sim->device(), target}, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find("Waiting for packet 2") != std::string::npos) {
+          ::kill(pid, SIGINT);
+          sent = true;
+        }
+      });
   ASSERT_TRUE(sent) << r.out << r.err;
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
@@ -248,7 +268,8 @@ TEST_F(LinkIntegration, KvrInterruptedReadReleasesThePortAndWritesNothing) {
 }
 
 TEST_F(LinkIntegration, KvrPortErrors) {
-  const CliResult missing = RunKvr({"read", "--port", (dir / "no-such-tty").string(), dir / "x.dat"});
+  const CliResult missing =
+      RunKvr({"read", "--port", (dir / "no-such-tty").string(), dir / "x.dat"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("Error opening COM port"), std::string::npos) << missing.err;
 

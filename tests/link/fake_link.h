@@ -25,8 +25,8 @@ class FakePort final : public platform::SerialPort {
   // What the other end sends back for one write at a baud rate.
   std::function<Bytes(const Bytes& sent, int baud)> responder;
   bool openFails = false;
-  int replyDelayMs = 2;  // from the end of a write to the first reply byte
-  int byteGapMs = 0;     // between reply bytes (0: all at once)
+  int replyDelayMs = 2;    // from the end of a write to the first reply byte
+  int byteGapMs = 0;       // between reply bytes (0: all at once)
   bool lineTiming = true;  // a write takes 10 bits a byte at the set rate
 
   struct Sent {
@@ -184,8 +184,7 @@ class RecordingUi final : public link::LinkUi {
     answers.erase(answers.begin());
     return a;
   }
-  void ShowMessage(const std::string& t, const std::string& caption,
-                   link::MessageIcon) override {
+  void ShowMessage(const std::string& t, const std::string& caption, link::MessageIcon) override {
     log.push_back("message: " + t + " | " + caption);
   }
   void ShowSummary() override { log.push_back("summary"); }

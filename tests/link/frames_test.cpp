@@ -23,7 +23,8 @@ TEST(Crc16, StandardCheckValueAndSeededPieces) {
 
 Bytes Frame(bool high, uint8_t code, uint16_t number, uint8_t direction = kFromPc) {
   Bytes buf(16);
-  buf.resize(static_cast<std::size_t>(MakeFrame(buf.data(), high, code, number, nullptr, direction)));
+  buf.resize(
+      static_cast<std::size_t>(MakeFrame(buf.data(), high, code, number, nullptr, direction)));
   return buf;
 }
 
@@ -33,12 +34,16 @@ TEST(Frames, CommandAndReplyFramesAtBothSpeeds) {
     Bytes built;
     Bytes expected;
   } cases[] = {
-      {"link check, high", Frame(true, kLinkCheck, kDefaultNumber),
+      {"link check, high",
+       Frame(true, kLinkCheck, kDefaultNumber),
        {0x02, 0x00, 0x88, 0x27, 0x10, 0xD6, 0xC7}},
-      {"request packet 1", Frame(true, kRequestPacket, 1), {0x02, 0x00, 0x21, 0x00, 0x01, 0x0A, 0xCC}},
+      {"request packet 1",
+       Frame(true, kRequestPacket, 1),
+       {0x02, 0x00, 0x21, 0x00, 0x01, 0x0A, 0xCC}},
       {"link check, low", Frame(false, kLinkCheck, 0), {0x02, 0x00, 0x88, 0xD0}},
       {"acknowledge, low", Frame(false, kAcknowledge, 0, kFromUnit), {0x02, 0x01, 0x90, 0xC9}},
-      {"database follows reply, low", Frame(false, kDatabaseFollows, 0, kFromUnit),
+      {"database follows reply, low",
+       Frame(false, kDatabaseFollows, 0, kFromUnit),
        {0x02, 0x01, 0x00, 0x59}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.built, c.expected) << c.what;

@@ -74,10 +74,10 @@ TEST_F(LinkTest, HighSpeedWriteSendsThreeNumberedPacketsAndKeepsTheRecords) {
   EXPECT_TRUE(std::all_of(last.begin() + 5 + (10960 - 8192), last.end() - 2,
                           [](uint8_t b) { return b == 0; }));
 
-  EXPECT_EQ(ui.Only("activity"),
-            (std::vector<std::string>{kHigh, "activity: Transmitting packet 1 of 3",
-                                      "activity: Transmitting packet 2 of 3",
-                                      "activity: Transmitting packet 3 of 3", "activity: Success"}));
+  EXPECT_EQ(ui.Only("activity"), (std::vector<std::string>{
+                                     kHigh, "activity: Transmitting packet 1 of 3",
+                                     "activity: Transmitting packet 2 of 3",
+                                     "activity: Transmitting packet 3 of 3", "activity: Success"}));
   EXPECT_TRUE(ui.Has("status: Database transferred to the KVR"));
   // At high speed the result is shown only in the progress window.
   EXPECT_EQ(ui.Only("line"), (std::vector<std::string>{"line: "}));
@@ -132,12 +132,15 @@ TEST_F(LinkTest, UnacknowledgedPacketsAreRepeatedThenTheWriteFails) {
     Outcome outcome;
     std::vector<std::string> statuses;
   } cases[] = {
-      {{1}, Outcome::Success,
+      {{1},
+       Outcome::Success,
        {"status: The KVR did not acknowledge transfer - sending second time."}},
-      {{2, 3}, Outcome::Success,
+      {{2, 3},
+       Outcome::Success,
        {"status: The KVR did not acknowledge transfer - sending second time.",
         "status: The KVR did not acknowledge transfer - sending third time."}},
-      {{1, 2, 3}, Outcome::Failed,
+      {{1, 2, 3},
+       Outcome::Failed,
        {"status: The KVR did not acknowledge transfer - sending second time.",
         "status: The KVR did not acknowledge transfer - sending third time.",
         "status: Failure! Database did NOT transfer to the KVR"}},
@@ -217,15 +220,13 @@ TEST_F(LinkTest, SilentUnitWrite) {
     EXPECT_EQ(port.sent[i].bytes[2], 0x88) << i;
   }
   EXPECT_EQ(ui.Only("activity"), (std::vector<std::string>{kHigh, kLow}));
-  EXPECT_EQ(ui.Only("status"),
-            (std::vector<std::string>{
-                "status: No response - retry 1", "status: No response - retry 2", "status: ",
-                "status: No response - retry 1", "status: No response - retry 2",
-                "status: No response - retry 3",
-                "status: Communications Failure - Check connection."}));
-  EXPECT_EQ(ui.Only("line"),
-            (std::vector<std::string>{"line: ",
-                                      "line: Communications Failure - Check connection."}));
+  EXPECT_EQ(ui.Only("status"), (std::vector<std::string>{
+                                   "status: No response - retry 1", "status: No response - retry 2",
+                                   "status: ", "status: No response - retry 1",
+                                   "status: No response - retry 2", "status: No response - retry 3",
+                                   "status: Communications Failure - Check connection."}));
+  EXPECT_EQ(ui.Only("line"), (std::vector<std::string>{
+                                 "line: ", "line: Communications Failure - Check connection."}));
   EXPECT_EQ(engine.FailureText(), "Communications Failure - Check connection.");
   EXPECT_EQ(ui.log.back(), "close");
 }
@@ -235,11 +236,10 @@ TEST_F(LinkTest, SilentUnitReadShowsRetriesOnlyAtLowSpeed) {
   faults.silent = true;
   UseUnit(faults);
   EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
-  EXPECT_EQ(ui.Only("status"),
-            (std::vector<std::string>{"status: No response - retry 1",
-                                      "status: No response - retry 2",
-                                      "status: No response - retry 3",
-                                      "status: Communications Failure - Check connection."}));
+  EXPECT_EQ(ui.Only("status"), (std::vector<std::string>{
+                                   "status: No response - retry 1", "status: No response - retry 2",
+                                   "status: No response - retry 3",
+                                   "status: Communications Failure - Check connection."}));
   EXPECT_EQ(store.writes, 0);
 }
 
@@ -264,9 +264,9 @@ TEST_F(LinkTest, LowSpeedWrite) {
     if (s.baud == 4800) lowLengths.push_back(s.bytes.size());
   }
   EXPECT_EQ(lowLengths, (std::vector<std::size_t>{4, 4, 10963, 4}));
-  EXPECT_EQ(ui.Only("activity"),
-            (std::vector<std::string>{kHigh, kLow, "activity: Transmitting data.",
-                                      "activity: Success"}));
+  EXPECT_EQ(
+      ui.Only("activity"),
+      (std::vector<std::string>{kHigh, kLow, "activity: Transmitting data.", "activity: Success"}));
   // At low speed the result stays on the programming dialog.
   EXPECT_EQ(ui.Only("line").back(), "line: Database transferred to the KVR");
   EXPECT_EQ(unit.image(), Wire(before));
@@ -289,10 +289,10 @@ TEST_F(LinkTest, HighSpeedReadRequestsThreePacketsAndReplacesTheRecords) {
   EXPECT_EQ(port.Codes(), (std::vector<int>{0x88, 0x40, 0x21, 0x21, 0x21, 0x88}));
   const auto requests = SentWith(link::kRequestPacket);
   for (int n = 0; n < 3; ++n) EXPECT_EQ(requests[n].bytes[4], n);
-  EXPECT_EQ(ui.Only("activity: Waiting"),
-            (std::vector<std::string>{"activity: Waiting for packet 1",
-                                      "activity: Waiting for packet 2",
-                                      "activity: Waiting for packet 3"}));
+  EXPECT_EQ(
+      ui.Only("activity: Waiting"),
+      (std::vector<std::string>{"activity: Waiting for packet 1", "activity: Waiting for packet 2",
+                                "activity: Waiting for packet 3"}));
   EXPECT_TRUE(ui.Has("activity: Receiving packet 3"));
   EXPECT_EQ(ui.Only("line").back(), "line: Configuration data read from the KVR");
 
@@ -338,10 +338,12 @@ TEST_F(LinkTest, EachFailedRequestCountsOnce) {
     Outcome outcome;
     std::vector<std::string> waits;
   } cases[] = {
-      {{4}, Outcome::Success,
+      {{4},
+       Outcome::Success,
        {"activity: Waiting for packet 1", "activity: Waiting for packet 2",
         "activity: Waiting for packet 2 - second try.", "activity: Waiting for packet 3"}},
-      {{3, 4, 5}, Outcome::Failed,
+      {{3, 4, 5},
+       Outcome::Failed,
        {"activity: Waiting for packet 1", "activity: Waiting for packet 1 - second try.",
         "activity: Waiting for packet 1 - third try."}},
   };
@@ -386,9 +388,15 @@ TEST_F(LinkTest, LowSpeedReadFailures) {
     std::string retryStatus;
     std::string finalStatus;
   } cases[] = {
-      {"short", 10000, {}, "status: Comm error - data message short by 962 characters.",
+      {"short",
+       10000,
+       {},
+       "status: Comm error - data message short by 962 characters.",
        "status:  - data message short by 962 characters."},
-      {"checksum", -1, {3, 4, 5}, "status: Checksum error in received data.",
+      {"checksum",
+       -1,
+       {3, 4, 5},
+       "status: Checksum error in received data.",
        "status:  - checksum error in received data."},
   };
   for (const auto& c : cases) {
@@ -438,7 +446,11 @@ class WaitResponseTest : public LinkTest {
 TEST_F(WaitResponseTest, ShortReplies) {
   const Reply cases[] = {
       {"ack", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0, true},
-      {"noise first", true, 0x90, {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0,
+      {"noise first",
+       true,
+       0x90,
+       {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C},
+       0,
        true},
       {"bad crc", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5D}, 0, false},
       {"from the pc", true, 0x90, {0x02, 0x00, 0x90, 0x27, 0x10, 0xD7, 0x3F}, 0, false},

@@ -72,15 +72,18 @@ TEST_F(PgmDialogTest, ControlsAndPortList) {
     EXPECT_EQ(d.GetSelIndex(IDC_PGM_PORT_LIST), 2);
     EXPECT_EQ(d.GetText(IDC_PGM_PORT_DEVICE), device.string());
 
-    const std::pair<int, const char*> buttons[] = {
-        {IDC_PGM_RECORD, "Record &Voices"}, {IDC_PGM_CLEAR, "Clear Voices"},
-        {IDC_PGM_READ_VOICES, "Read Vo&ices"}, {IDC_PGM_WRITE_VOICES, "Write V&oices"},
-        {IDC_PGM_READ, "&Read from KVR"}, {IDC_PGM_WRITE, "&Write to KVR"},
-        {ui::IDOK, "OK"}, {ui::IDCANCEL, "Cancel"}};
+    const std::pair<int, const char*> buttons[] = {{IDC_PGM_RECORD, "Record &Voices"},
+                                                   {IDC_PGM_CLEAR, "Clear Voices"},
+                                                   {IDC_PGM_READ_VOICES, "Read Vo&ices"},
+                                                   {IDC_PGM_WRITE_VOICES, "Write V&oices"},
+                                                   {IDC_PGM_READ, "&Read from KVR"},
+                                                   {IDC_PGM_WRITE, "&Write to KVR"},
+                                                   {ui::IDOK, "OK"},
+                                                   {ui::IDCANCEL, "Cancel"}};
     for (const auto& [id, text] : buttons) {
       EXPECT_EQ(d.GetText(id), text);
-      const bool voice = id == IDC_PGM_RECORD || id == IDC_PGM_CLEAR ||
-                         id == IDC_PGM_READ_VOICES || id == IDC_PGM_WRITE_VOICES;
+      const bool voice = id == IDC_PGM_RECORD || id == IDC_PGM_CLEAR || id == IDC_PGM_READ_VOICES ||
+                         id == IDC_PGM_WRITE_VOICES;
       EXPECT_EQ(d.IsEnabled(id), !voice) << text;
     }
     EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "");

@@ -9,7 +9,9 @@ namespace kvr::platform {
 
 namespace fs = std::filesystem;
 
-std::string ComPortLabel(int index) { return "COM " + std::to_string(index + 1); }
+std::string ComPortLabel(int index) {
+  return "COM " + std::to_string(index + 1);
+}
 
 std::string ComDevicePath(int index) {
   if (index < 0 || index >= kComPortCount) return {};
@@ -58,7 +60,9 @@ PortInfo DescribeDevice(const std::string& device) {
   return info;
 }
 
-PortInfo DescribeComPort(int index) { return DescribeDevice(ComDevicePath(index)); }
+PortInfo DescribeComPort(int index) {
+  return DescribeDevice(ComDevicePath(index));
+}
 
 std::string PortInfoText(const PortInfo& info) {
   if (info.device.empty()) return "(no device)";

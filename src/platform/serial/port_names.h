@@ -25,7 +25,8 @@ struct PortInfo {
 PortInfo DescribeComPort(int index);
 PortInfo DescribeDevice(const std::string& device);
 
-// One line for the port list's label: "/dev/ttyUSB0 - FT232R USB UART" or "/dev/ttyS4 (not present)".
+// One line for the port list's label: "/dev/ttyUSB0 - FT232R USB UART" or "/dev/ttyS4 (not
+// present)".
 std::string PortInfoText(const PortInfo& info);
 
 // A port as typed by a user: "COM1".."COM8" (or "COM 1", any case) maps as above; anything else

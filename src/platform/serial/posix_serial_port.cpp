@@ -24,13 +24,26 @@ constexpr std::size_t kInputCap = 1 << 16;
 
 bool SpeedFor(int baud, speed_t* speed) {
   switch (baud) {
-    case 4800: *speed = B4800; return true;
-    case 9600: *speed = B9600; return true;
-    case 19200: *speed = B19200; return true;
-    case 38400: *speed = B38400; return true;
-    case 57600: *speed = B57600; return true;
-    case 115200: *speed = B115200; return true;
-    default: return false;
+    case 4800:
+      *speed = B4800;
+      return true;
+    case 9600:
+      *speed = B9600;
+      return true;
+    case 19200:
+      *speed = B19200;
+      return true;
+    case 38400:
+      *speed = B38400;
+      return true;
+    case 57600:
+      *speed = B57600;
+      return true;
+    case 115200:
+      *speed = B115200;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -48,7 +61,9 @@ void Sleep(int ms) {
 
 PosixSerialPort::PosixSerialPort() : PosixSerialPort(Options{}) {}
 PosixSerialPort::PosixSerialPort(Options options) : options_(options) {}
-PosixSerialPort::~PosixSerialPort() { Close(); }
+PosixSerialPort::~PosixSerialPort() {
+  Close();
+}
 
 bool PosixSerialPort::Fail(const std::string& what) {
   error_ = what + ": " + std::strerror(errno);
