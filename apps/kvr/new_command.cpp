@@ -43,7 +43,7 @@ void AddNew(CLI::App& app) {
       "  slc500-example    example database, Allen-Bradley SLC-500 master\n"
       "  plc5              blank database, Allen-Bradley PLC-5 master\n"
       "  plc5-example      example database, Allen-Bradley PLC-5 master\n"
-      "  cleared           everything empty: no PLC settings, all points switched off\n"
+      "  cleared           everything empty or zero, every point switched off\n"
       "FILE must have the .dat extension. An existing file is replaced; if writing fails the\n"
       "old file is left exactly as it was.");
   auto kind = std::make_shared<std::string>();

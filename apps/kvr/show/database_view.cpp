@@ -506,7 +506,7 @@ std::string FormatDatabase() {
   return out.str();
 }
 
-void ExerciseImage(const uint8_t* data, std::size_t size) {
+void ExerciseImage(const uint8_t* data, std::size_t size, bool json) {
   ResetProcessState();
   if (LoadDatabaseBytes(data, size) != FileError::None) {
     // What start-up does with a file of the wrong size: take the bytes there are.
@@ -514,7 +514,7 @@ void ExerciseImage(const uint8_t* data, std::size_t size) {
     LoadDatabaseBytesUnchecked(data, size);
   }
   (void)FormatDatabase().size();
-  (void)DescribeDatabase().dump(1);
+  if (json) (void)DescribeDatabase().dump(1);
 }
 
 }  // namespace kvr::show

@@ -43,8 +43,9 @@ std::string DirectoryLineText(const DirLineCommands& line);
 nlohmann::ordered_json DescribeDatabase();
 std::string FormatDatabase();
 
-// Loads `size` bytes as a database file would be (any size; the wrong size is refused) and
-// decodes the result both ways. The fuzz target and its replay test run exactly this.
-void ExerciseImage(const uint8_t* data, std::size_t size);
+// Loads `size` bytes as a database file would be (a file of the wrong size is refused and then
+// read as start-up reads it) and decodes the result as text and, when `json`, as JSON too.
+// The fuzz target and its replay test run exactly this.
+void ExerciseImage(const uint8_t* data, std::size_t size, bool json = true);
 
 }  // namespace kvr::show
