@@ -214,6 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
                             "Checksum error in received data."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LinkIntegration, SimulatorPublishesItsDeviceAsALink) {
+  const fs::path published = dir / "ttyKVR";
+  auto sim = StartSim({"--link", published.string()});
+  EXPECT_EQ(fs::read_symlink(published), sim->device());
+  Link viaLink(published.string(), false);
+  EXPECT_EQ(viaLink.engine.Receive(link::kDatabaseKind), Outcome::Success);
+  viaLink.engine.SignOff();
+  EXPECT_EQ(sim->Stop(), 0);
+  EXPECT_FALSE(fs::is_symlink(published));  // removed on exit
+}
+
 // ---------------------------------------------------------------------------------------------
 // The kvr tool
 
