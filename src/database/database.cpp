@@ -44,8 +44,12 @@ void PadTagField(char* field) {
 
 }  // namespace
 
-uint8_t& DirOnFlag(std::size_t i) { return *kDirFlags[i]; }
-uint8_t& GroupOnFlag(std::size_t i) { return *kGroupFlags[i]; }
+uint8_t& DirOnFlag(std::size_t i) {
+  return *kDirFlags[i];
+}
+uint8_t& GroupOnFlag(std::size_t i) {
+  return *kGroupFlags[i];
+}
 
 void ResetProcessState() {
   for (auto& d : dir) d.raw.fill(0);
@@ -130,10 +134,10 @@ void DefaultValues() {
     if (g.ShortTimer() == 0) g.SetShortTimer(4);
     if (g.LongTimer() == 0) g.SetLongTimer(30);
   }
-  if (gen.RadioWarmup() == 0) gen.SetRadioWarmup(4);     // 100 ms
-  if (gen.TempAckTime() == 0) gen.SetTempAckTime(15);    // minutes
-  if (gen.PollInterval() == 0) gen.SetPollInterval(5);   // 125 ms
-  if (gen.PollTimeout() == 0) gen.SetPollTimeout(5);     // 125 ms
+  if (gen.RadioWarmup() == 0) gen.SetRadioWarmup(4);    // 100 ms
+  if (gen.TempAckTime() == 0) gen.SetTempAckTime(15);   // minutes
+  if (gen.PollInterval() == 0) gen.SetPollInterval(5);  // 125 ms
+  if (gen.PollTimeout() == 0) gen.SetPollTimeout(5);    // 125 ms
   PadAllTags();
 }
 

@@ -26,10 +26,10 @@ extern bool AnalogChanged;
 
 // Start-up and configuration state.
 constexpr std::size_t kWorkingFileMax = 99;  // longest path kept in `workingFile`
-extern std::string workingFile;              // path of the current .dat file; empty until one is read or saved
-extern std::array<uint8_t, 16> cfg;          // the configuration record (serial port index in byte 0)
-extern uint32_t StartupFailures;             // bit 0: config file created, bit 1: database file created
-extern std::string startingDir;              // folder the program was started in
+extern std::string workingFile;  // path of the current .dat file; empty until one is read or saved
+extern std::array<uint8_t, 16> cfg;  // the configuration record (serial port index in byte 0)
+extern uint32_t StartupFailures;     // bit 0: config file created, bit 1: database file created
+extern std::string startingDir;      // folder the program was started in
 
 // Availability flags: 1 while the command may be used (all 1 at start).
 extern uint8_t fileon, pgmon, pointson, diron;

@@ -9,31 +9,53 @@ namespace {
 
 char ToDtmf(char c) {
   switch (c) {
-    case '#': return '<';
-    case '*': return ';';
-    case '0': return ':';
-    case 'A': case 'a': return '=';
-    case 'B': case 'b': return '>';
-    case 'C': case 'c': return '?';
-    case 'D': case 'd': return '0';
-    default: return c;
+    case '#':
+      return '<';
+    case '*':
+      return ';';
+    case '0':
+      return ':';
+    case 'A':
+    case 'a':
+      return '=';
+    case 'B':
+    case 'b':
+      return '>';
+    case 'C':
+    case 'c':
+      return '?';
+    case 'D':
+    case 'd':
+      return '0';
+    default:
+      return c;
   }
 }
 
 char FromDtmf(char c) {
   switch (c) {
-    case '=': return 'A';
-    case '>': return 'B';
-    case '?': return 'C';
-    case '0': return 'D';
-    case ';': return '*';
-    case '<': return '#';
-    case ':': return '0';
-    default: return c;
+    case '=':
+      return 'A';
+    case '>':
+      return 'B';
+    case '?':
+      return 'C';
+    case '0':
+      return 'D';
+    case ';':
+      return '*';
+    case '<':
+      return '#';
+    case ':':
+      return '0';
+    default:
+      return c;
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Argument byte as an editor shows it, for the command it follows.
 char DecodeArgument(char letter, char c) {

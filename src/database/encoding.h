@@ -43,7 +43,7 @@ inline constexpr std::array<CommandText, 16> kCommandTexts = {{
 // Longest display text (" [AUTO ACK]"); ExpandCommand's buffer needs this plus the NUL.
 constexpr std::size_t kCommandTextMax = 11;
 
-constexpr char kLineEnd = '&';   // ends a directory line
+constexpr char kLineEnd = '&';           // ends a directory line
 constexpr unsigned char kTapBit = 0x80;  // set on every character of a TAP argument
 
 // The display text of a letter, or nullptr (U, blank-less letters, 0 and others have none).
@@ -54,7 +54,9 @@ const char* CommandDisplayText(char letter);
 bool IsCommandLetter(char c);
 
 // True for the letters whose argument is DTMF-coded digits (Dial, DTMF, Patch).
-inline bool IsDtmfCommand(char letter) { return letter == 'P' || letter == 'Q' || letter == 'Z'; }
+inline bool IsDtmfCommand(char letter) {
+  return letter == 'P' || letter == 'Q' || letter == 'Z';
+}
 
 // The letter whose display text equals `text` exactly (leading blank included); 0 if none.
 char ShrinkCommand(const char* text);
@@ -81,9 +83,9 @@ bool CheckFloat(const char* text);   // 0-9 and '.', a leading '+' or '-'
 
 // ---- Reading a stored directory ---------------------------------------------------------
 
-constexpr std::size_t kDirLines = 20;         // lines a directory holds
-constexpr std::size_t kLineCommands = 12;     // commands a line holds
-constexpr std::size_t kArgumentMax = 39;      // characters of one argument (40-byte buffers)
+constexpr std::size_t kDirLines = 20;      // lines a directory holds
+constexpr std::size_t kLineCommands = 12;  // commands a line holds
+constexpr std::size_t kArgumentMax = 39;   // characters of one argument (40-byte buffers)
 
 // One command of a stored line.
 struct DirCommand {

@@ -29,7 +29,9 @@ constexpr const char* kExampleGroups[kGroupCount] = {
 
 constexpr const char* kSiteName = "DADE RARUV 1        ";
 
-bool IsModicon(int kind) { return IsModiconKind(kind); }
+bool IsModicon(int kind) {
+  return IsModiconKind(kind);
+}
 
 }  // namespace
 
@@ -75,12 +77,24 @@ void CreateData::writeAlarms(int kind) {
     const std::size_t named = example_ ? index : (index < 2 ? index : kAlarmCount);
     const char* tag = nullptr;
     switch (named) {
-      case 0: tag = "POWER SUPPLY    "; break;
-      case 1: tag = "PLC COMMS       "; break;
-      case 2: tag = "LOW INLET PRESS "; break;
-      case 3: tag = "HI LEVEL TANK 3 "; break;
-      case 4: tag = "COOLING H2O FLOW"; break;
-      case 5: tag = "RECYCLE OIL TEMP"; break;
+      case 0:
+        tag = "POWER SUPPLY    ";
+        break;
+      case 1:
+        tag = "PLC COMMS       ";
+        break;
+      case 2:
+        tag = "LOW INLET PRESS ";
+        break;
+      case 3:
+        tag = "HI LEVEL TANK 3 ";
+        break;
+      case 4:
+        tag = "COOLING H2O FLOW";
+        break;
+      case 5:
+        tag = "RECYCLE OIL TEMP";
+        break;
       default:
         std::snprintf(text_, sizeof text_, "POINT NO. %zu", index + 1);
         PadTag(text_);
@@ -200,8 +214,8 @@ void CreateData::writeGeneral(int kind) {
   g.SetDialToneDetect(1);
   g.SetRetries(1);
   g.SetUnitCode("529361");
-  g.SetPlcBaud(5);     // 9600
-  g.SetPrinterBaud(5); // 9600
+  g.SetPlcBaud(5);      // 9600
+  g.SetPrinterBaud(5);  // 9600
   g.SetRadioWarmup(4);
   g.SetToneDialingDisabled(0);
   g.SetTempAckTime(15);

@@ -42,9 +42,9 @@ constexpr std::size_t dbasesize = kGeneralImageOffset + kGeneralSize;
 static_assert(dbasesize == 10960);
 
 // Widths of the text fields.
-constexpr std::size_t kTagLength = 16;         // blank-padded, no terminator
-constexpr std::size_t kCodeLength = 8;         // up to 7 digits + NUL
-constexpr std::size_t kTapPasswordLength = 12; // up to 11 characters + NUL
+constexpr std::size_t kTagLength = 16;          // blank-padded, no terminator
+constexpr std::size_t kCodeLength = 8;          // up to 7 digits + NUL
+constexpr std::size_t kTapPasswordLength = 12;  // up to 11 characters + NUL
 
 // `General::PlcType` values.
 enum PlcTypeValue : uint8_t {
@@ -114,29 +114,51 @@ inline void PutTag(uint8_t* p, std::string_view text) {
 }  // namespace bytes
 
 // Accessor generators for the records below (undefined again at the end of this header).
-#define KVR_BYTE_FIELD(Name, offset)                            \
-  static constexpr std::size_t k##Name = offset;                \
-  uint8_t Name() const { return raw[offset]; }                  \
-  void Set##Name(uint8_t v) { raw[offset] = v; }
-#define KVR_W16_FIELD(Name, offset)                                   \
-  static constexpr std::size_t k##Name = offset;                      \
-  uint16_t Name() const { return bytes::GetLe16(&raw[offset]); }      \
-  void Set##Name(uint16_t v) { bytes::PutLe16(&raw[offset], v); }
-#define KVR_TAG_FIELD(Name, offset)                                                       \
-  static constexpr std::size_t k##Name = offset;                                          \
-  char* Name() { return reinterpret_cast<char*>(&raw[offset]); }                          \
-  const char* Name() const { return reinterpret_cast<const char*>(&raw[offset]); }        \
-  std::string Name##Text() const {                                                        \
-    return std::string(reinterpret_cast<const char*>(&raw[offset]), kTagLength);          \
-  }                                                                                       \
-  void Set##Name(std::string_view text) { bytes::PutTag(&raw[offset], text); }
-#define KVR_TEXT_FIELD(Name, offset, width)                                               \
-  static constexpr std::size_t k##Name = offset;                                          \
-  static constexpr std::size_t k##Name##Width = width;                                    \
-  char* Name() { return reinterpret_cast<char*>(&raw[offset]); }                          \
-  const char* Name() const { return reinterpret_cast<const char*>(&raw[offset]); }        \
-  std::string Name##Text() const { return bytes::FieldText(&raw[offset], width); }        \
-  void Set##Name(std::string_view text) { bytes::PutFieldText(&raw[offset], width, text); }
+#define KVR_BYTE_FIELD(Name, offset)             \
+  static constexpr std::size_t k##Name = offset; \
+  uint8_t Name() const {                         \
+    return raw[offset];                          \
+  }                                              \
+  void Set##Name(uint8_t v) {                    \
+    raw[offset] = v;                             \
+  }
+#define KVR_W16_FIELD(Name, offset)              \
+  static constexpr std::size_t k##Name = offset; \
+  uint16_t Name() const {                        \
+    return bytes::GetLe16(&raw[offset]);         \
+  }                                              \
+  void Set##Name(uint16_t v) {                   \
+    bytes::PutLe16(&raw[offset], v);             \
+  }
+#define KVR_TAG_FIELD(Name, offset)                                              \
+  static constexpr std::size_t k##Name = offset;                                 \
+  char* Name() {                                                                 \
+    return reinterpret_cast<char*>(&raw[offset]);                                \
+  }                                                                              \
+  const char* Name() const {                                                     \
+    return reinterpret_cast<const char*>(&raw[offset]);                          \
+  }                                                                              \
+  std::string Name##Text() const {                                               \
+    return std::string(reinterpret_cast<const char*>(&raw[offset]), kTagLength); \
+  }                                                                              \
+  void Set##Name(std::string_view text) {                                        \
+    bytes::PutTag(&raw[offset], text);                                           \
+  }
+#define KVR_TEXT_FIELD(Name, offset, width)             \
+  static constexpr std::size_t k##Name = offset;        \
+  static constexpr std::size_t k##Name##Width = width;  \
+  char* Name() {                                        \
+    return reinterpret_cast<char*>(&raw[offset]);       \
+  }                                                     \
+  const char* Name() const {                            \
+    return reinterpret_cast<const char*>(&raw[offset]); \
+  }                                                     \
+  std::string Name##Text() const {                      \
+    return bytes::FieldText(&raw[offset], width);       \
+  }                                                     \
+  void Set##Name(std::string_view text) {               \
+    bytes::PutFieldText(&raw[offset], width, text);     \
+  }
 
 // One call-out directory: packed command lines ending in '&', then a NUL (see encoding.h).
 class Directory {
@@ -194,7 +216,7 @@ class Alarm {
   static constexpr std::size_t kPlcFile = 39;  // AB: BE16 file number
   uint16_t PlcFile() const { return bytes::GetBe16(&raw[kPlcFile]); }
   void SetPlcFile(uint16_t v) { bytes::PutBe16(&raw[kPlcFile], v); }
-  KVR_BYTE_FIELD(PlcRegisterType, 40)  // Modicon: 0, 1, 3 or 4 (low byte of PlcFile)
+  KVR_BYTE_FIELD(PlcRegisterType, 40)             // Modicon: 0, 1, 3 or 4 (low byte of PlcFile)
   static constexpr std::size_t kPlcElement = 41;  // BE16 register offset / element
   uint16_t PlcElement() const { return bytes::GetBe16(&raw[kPlcElement]); }
   void SetPlcElement(uint16_t v) { bytes::PutBe16(&raw[kPlcElement], v); }

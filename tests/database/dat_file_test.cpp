@@ -145,9 +145,9 @@ TEST(CheckFileExtTest, NeedsPeriodDatAnywhereInAnyCase) {
     bool ok;
   };
   const Case cases[] = {
-      {"plant.dat", true},   {"PLANT.DAT", true}, {"a.Dat", true},     {"a.dat.bak", true},
-      {"/x/y.dat/z", true},  {"plant.txt", false}, {"plantdat", false}, {"dat", false},
-      {".da", false},        {"", false},          {"a.d.a.t", false},  {".dat", true},
+      {"plant.dat", true},  {"PLANT.DAT", true},  {"a.Dat", true},     {"a.dat.bak", true},
+      {"/x/y.dat/z", true}, {"plant.txt", false}, {"plantdat", false}, {"dat", false},
+      {".da", false},       {"", false},          {"a.d.a.t", false},  {".dat", true},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckFileExt(c.name), c.ok) << c.name;
 }

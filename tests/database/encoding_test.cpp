@@ -11,10 +11,10 @@ namespace {
 
 TEST(CommandTextTest, EveryLetterAndTextConvertBothWays) {
   const std::pair<char, const char*> table[] = {
-      {'P', " [DIAL]"},   {'W', " [WAIT]"},   {'Q', " [DTMF]"},     {'N', " [ALERT]"},
+      {'P', " [DIAL]"},     {'W', " [WAIT]"},   {'Q', " [DTMF]"},   {'N', " [ALERT]"},
       {'X', " [AUTO ACK]"}, {'M', " [ANSWER]"}, {'V', " [VOICE]"},  {'S', " [SIGNAL]"},
-      {'R', " [RADIO]"},  {'Z', " [PATCH]"},  {'G', " [VOICE+]"},   {'L', " [VOICE-]"},
-      {'T', " [2 TONE]"}, {'F', " [5 TONE]"}, {'H', " [TAP]"},      {' ', " "},
+      {'R', " [RADIO]"},    {'Z', " [PATCH]"},  {'G', " [VOICE+]"}, {'L', " [VOICE-]"},
+      {'T', " [2 TONE]"},   {'F', " [5 TONE]"}, {'H', " [TAP]"},    {' ', " "},
   };
   for (const auto& [letter, text] : table) {
     EXPECT_EQ(ShrinkCommand(text), letter) << text;

@@ -23,9 +23,12 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {kSlc500Example, kSlc500Master, 2, true, false}, {kPlc5Example, kPlc5Master, 4, true, false},
-    {kPlc5Blank, kPlc5Master, 4, false, false},      {kSlc500Blank, kSlc500Master, 2, false, false},
-    {kModiconExample, kModiconMaster, 0, true, true}, {kModiconBlank, kModiconMaster, 0, false, true},
+    {kSlc500Example, kSlc500Master, 2, true, false},
+    {kPlc5Example, kPlc5Master, 4, true, false},
+    {kPlc5Blank, kPlc5Master, 4, false, false},
+    {kSlc500Blank, kSlc500Master, 2, false, false},
+    {kModiconExample, kModiconMaster, 0, true, true},
+    {kModiconBlank, kModiconMaster, 0, false, true},
 };
 
 std::string PointName(std::size_t index) {
@@ -47,9 +50,9 @@ TEST_F(DatabaseTest, EveryKindWritesItsGeneralRecord) {
     EXPECT_EQ(gen.AccessCodeText(), k.example ? "916" : "");
     EXPECT_EQ(gen.TapPasswordText(), k.example ? "VS4" : "");
     EXPECT_EQ(gen.RemoteControlCodeText(), "");
-    const uint8_t fixed[][2] = {{25, 0},  {26, 100}, {41, 0},    {42, 10}, {43, 0}, {44, 2},
-                                {45, 1},  {46, 1},   {47, 1},    {56, 5},  {57, 5}, {58, 4},
-                                {59, 0},  {60, 15},  {61, 0x63}, {62, 0},  {63, 10}};
+    const uint8_t fixed[][2] = {{25, 0}, {26, 100}, {41, 0},    {42, 10}, {43, 0}, {44, 2},
+                                {45, 1}, {46, 1},   {47, 1},    {56, 5},  {57, 5}, {58, 4},
+                                {59, 0}, {60, 15},  {61, 0x63}, {62, 0},  {63, 10}};
     for (const auto& [offset, value] : fixed) EXPECT_EQ(gen.raw[offset], value) << int{offset};
     EXPECT_EQ(std::memcmp(&gen.raw[48], "529361\0\0", 8), 0);
     const uint8_t shifts[12] = {0x3F, 0x07, 0, 0x1F, 0x19, 0, 0x60, 0, 0, 0x60, 0, 0};

@@ -47,9 +47,12 @@ ToolRun Kvr(const test::ScratchDir& tmp, const std::string& args) {
 TEST(KvrCliTest, NewWritesWhatSaveWouldWriteForEveryKind) {
   test::ScratchDir tmp;
   const std::pair<const char*, int> kinds[] = {
-      {"slc500-example", kSlc500Example}, {"plc5-example", kPlc5Example},
-      {"plc5", kPlc5Blank},               {"slc500", kSlc500Blank},
-      {"modicon-example", kModiconExample}, {"modicon", kModiconBlank},
+      {"slc500-example", kSlc500Example},
+      {"plc5-example", kPlc5Example},
+      {"plc5", kPlc5Blank},
+      {"slc500", kSlc500Blank},
+      {"modicon-example", kModiconExample},
+      {"modicon", kModiconBlank},
       {"cleared", -1},
   };
   for (const auto& [name, kind] : kinds) {

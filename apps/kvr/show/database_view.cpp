@@ -26,7 +26,9 @@ std::string Octal(unsigned value) {
   return buffer;
 }
 
-std::string Unknown(unsigned value) { return "unknown (" + std::to_string(value) + ")"; }
+std::string Unknown(unsigned value) {
+  return "unknown (" + std::to_string(value) + ")";
+}
 
 std::string HexBytes(const uint8_t* p, std::size_t n) {
   std::string out;
@@ -37,7 +39,9 @@ std::string HexBytes(const uint8_t* p, std::size_t n) {
   return out;
 }
 
-std::string YesNo(uint8_t value) { return value ? "yes" : "no"; }
+std::string YesNo(uint8_t value) {
+  return value ? "yes" : "no";
+}
 
 // Raw values of an analog point with the signed flag are signed; others are unsigned.
 bool RawSigned(const Alarm& a) {
@@ -67,8 +71,12 @@ std::vector<std::string> DirectoryProblems(const DirectoryContents& c) {
   return problems;
 }
 
-std::string MsText(uint8_t units25) { return std::to_string(units25 * 25) + " ms"; }
-std::string RingsText(uint8_t rings) { return rings == 0 ? "never answer" : std::to_string(rings); }
+std::string MsText(uint8_t units25) {
+  return std::to_string(units25 * 25) + " ms";
+}
+std::string RingsText(uint8_t rings) {
+  return rings == 0 ? "never answer" : std::to_string(rings);
+}
 std::string TempAckText(uint8_t minutes) {
   return minutes == 0 ? "off" : std::to_string(minutes) + " min";
 }
@@ -91,15 +99,22 @@ std::string Printable(std::string_view bytes) {
   return out;
 }
 
-std::string CodeText(std::string_view stored) { return Printable(FromDtmfCode(stored)); }
+std::string CodeText(std::string_view stored) {
+  return Printable(FromDtmfCode(stored));
+}
 
 std::string PlcTypeName(uint8_t plcType) {
   switch (plcType) {
-    case kModiconMaster: return "Modicon Master";
-    case kModiconSlave: return "Modicon Slave";
-    case kSlc500Master: return "AB SLC-500 Master";
-    case kPlc5Master: return "AB PLC-5 Master";
-    default: return Unknown(plcType);
+    case kModiconMaster:
+      return "Modicon Master";
+    case kModiconSlave:
+      return "Modicon Slave";
+    case kSlc500Master:
+      return "AB SLC-500 Master";
+    case kPlc5Master:
+      return "AB PLC-5 Master";
+    default:
+      return Unknown(plcType);
   }
 }
 
@@ -144,12 +159,18 @@ std::string BcdTimeText(uint8_t hour, uint8_t minute) {
 
 std::string PointTypeName(uint8_t type) {
   switch (type) {
-    case kPointDigital: return "Digital";
-    case kPointAnalog: return "Analog";
-    case kPointTotalizer: return "Totalizer";
-    case kPointCommWatch: return "Comm Watch";
-    case kPointUnused: return "Unused";
-    default: return Unknown(type);
+    case kPointDigital:
+      return "Digital";
+    case kPointAnalog:
+      return "Analog";
+    case kPointTotalizer:
+      return "Totalizer";
+    case kPointCommWatch:
+      return "Comm Watch";
+    case kPointUnused:
+      return "Unused";
+    default:
+      return Unknown(type);
   }
 }
 
@@ -179,11 +200,22 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
       unsigned base = 0;
       bool coil = false;
       switch (point.PlcRegisterType()) {
-        case 0: base = 80000; coil = true; break;
-        case 1: base = slave ? 80000 : 10000; coil = slave; break;
-        case 3: base = slave ? 40000 : 30000; break;
-        case 4: base = 40000; break;
-        default: break;
+        case 0:
+          base = 80000;
+          coil = true;
+          break;
+        case 1:
+          base = slave ? 80000 : 10000;
+          coil = slave;
+          break;
+        case 3:
+          base = slave ? 40000 : 30000;
+          break;
+        case 4:
+          base = 40000;
+          break;
+        default:
+          break;
       }
       std::string text = std::to_string(element + 1 + base);
       if (coil && text.size() == 5 && text[0] == '8') text[0] = '0';  // coils read 0xxxx
@@ -223,7 +255,8 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
 
 std::string DirectoryLineText(const DirLineCommands& line) {
   std::string text;
-  for (const auto& command : line.commands) text += CommandName(command) + Printable(command.argument);
+  for (const auto& command : line.commands)
+    text += CommandName(command) + Printable(command.argument);
   return text;
 }
 
@@ -381,9 +414,13 @@ void Row(std::ostringstream& out, std::string_view label, const std::string& val
   out << value << '\n';
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
-std::string CodeOrNone(const std::string& code) { return code.empty() ? "(none)" : code; }
+std::string CodeOrNone(const std::string& code) {
+  return code.empty() ? "(none)" : code;
+}
 
 void FormatGeneral(std::ostringstream& out) {
   const General& g = gen;
@@ -414,8 +451,8 @@ void FormatGeneral(std::ostringstream& out) {
     if (g.ShiftDays(s) & 0x7F) value += ", starts " + BcdTimeText(g.ShiftHour(s), g.ShiftMinute(s));
     Row(out, "Shift " + std::to_string(s + 1), value);
   }
-  Row(out, "Unit bytes 25, 26", std::to_string(g.UnitByte25()) + ", " +
-                                     std::to_string(g.UnitByte26()));
+  Row(out, "Unit bytes 25, 26",
+      std::to_string(g.UnitByte25()) + ", " + std::to_string(g.UnitByte26()));
   Row(out, "Unit code", Quoted(Printable(g.UnitCodeText())));
   out << '\n';
 }
@@ -434,9 +471,8 @@ void FormatGroups(std::ostringstream& out) {
     out << "    ack code " << CodeOrNone(CodeText(g.AckCodeText())) << ", interrogate code "
         << CodeOrNone(CodeText(g.InterrogateCodeText())) << ", auto ack " << YesNo(g.AutoAck())
         << ", ack request " << YesNo(g.AckRequest()) << '\n';
-    out << "    short cycles " << int{g.ShortCycles()} << ", short timer "
-        << int{g.ShortTimer()} << " min, long timer " << int{g.LongTimer()}
-        << " min, shift directories " << dirs << '\n';
+    out << "    short cycles " << int{g.ShortCycles()} << ", short timer " << int{g.ShortTimer()}
+        << " min, long timer " << int{g.LongTimer()} << " min, shift directories " << dirs << '\n';
   }
   out << '\n';
 }
@@ -464,14 +500,12 @@ void FormatPoints(std::ostringstream& out) {
         << "/" << RawValue(a, a.HighResetBinary()) << '\n';
     if (a.Type() == kPointAnalog || a.Type() == kPointTotalizer) {
       out << "       binary " << RawValue(a, a.BinaryMin()) << ".." << RawValue(a, a.BinaryMax())
-          << ", decimal " << a.DecimalMinSigned() << ".." << a.DecimalMaxSigned()
-          << ", setpoints " << a.LowSetpointSigned() << "/" << a.HighSetpointSigned()
-          << ", decimals " << (a.AnalogFlags() & 0x0F)
-          << ((a.AnalogFlags() & 0x10) ? ", signed raw" : "") << '\n';
+          << ", decimal " << a.DecimalMinSigned() << ".." << a.DecimalMaxSigned() << ", setpoints "
+          << a.LowSetpointSigned() << "/" << a.HighSetpointSigned() << ", decimals "
+          << (a.AnalogFlags() & 0x0F) << ((a.AnalogFlags() & 0x10) ? ", signed raw" : "") << '\n';
       out << "       dec/count [" << HexBytes(&a.raw[Alarm::kDecPerCount], 3) << "], count/dec "
-          << a.CountPerDec() << ", units " << int{a.UnitMultiplier()} << "/"
-          << int{a.UnitType()} << "/" << int{a.UnitRate()} << ", remote control "
-          << YesNo(a.RemoteControl()) << '\n';
+          << a.CountPerDec() << ", units " << int{a.UnitMultiplier()} << "/" << int{a.UnitType()}
+          << "/" << int{a.UnitRate()} << ", remote control " << YesNo(a.RemoteControl()) << '\n';
     }
   }
   out << '\n';
