@@ -181,7 +181,7 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
       if (i == 0 && byte != kStx) continue;  // noise before the start of a reply
       rxBuffer_[static_cast<std::size_t>(i++)] = byte;
       if (i > 20 && progressOpen_ && progressKind_ == ProgressKind::Data) {
-        int pct = i * 100 / static_cast<int>(kImageSize);
+        int pct = i * 100 / dataLength_;
         if (highSpeed_) pct *= 3;
         pct = std::min(pct, 100);
         if (pct > percent_) {
