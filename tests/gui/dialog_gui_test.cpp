@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +239,33 @@ TEST(DialogGui, DialogWithoutCloseBoxIgnoresEscape) {
   EXPECT_TRUE(w->isVisible());
   progress.Destroy();
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST(FileDialogGui, FilterInitialNameAndDefaultExtension) {
+  HangGuard guard;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  WhenModal([&](QWidget* w) {
+    auto* fd = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(fd, nullptr);
+    EXPECT_EQ(fd->nameFilters(), QStringList({"Data files (*.dat)"}));
+    EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(fd->windowTitle(), "Save As");
+    EXPECT_EQ(fd->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    auto* name = fd->findChild<QLineEdit*>("fileNameEdit");  // what the user types into
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "KVR.dat");
+    name->setText("site");
+    QMetaObject::invokeMethod(fd, "accept");
+  });
+  ui::FileDialogData data;
+  data.fileName = dir.filePath("KVR.dat").toStdString();
+  ASSERT_TRUE(ui::SaveFileDialog(nullptr, data));
+  EXPECT_EQ(data.fileName, dir.filePath("site.dat").toStdString());
+
+  WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_FALSE(ui::OpenFileDialog(nullptr, data));
+  EXPECT_EQ(data.fileName, dir.filePath("site.dat").toStdString());  // untouched on cancel
 }
 
 // Not a check: with KVR_SCREENSHOT_DIR set, saves a picture of the sample dialog.
