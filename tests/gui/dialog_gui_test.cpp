@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui_helpers.h"
@@ -91,7 +91,7 @@ TEST(DialogGui, UserActionsReachTheModelAndModelChangesTheWidgets) {
     QTest::keyClicks(name, "abcdefgh");
     EXPECT_EQ(dialog.GetText(kName), "abcde");  // the limit holds on screen too
 
-    Ctl<QPushButton>(w, kMore)->click();        // response table
+    Ctl<QPushButton>(w, kMore)->click();  // response table
     EXPECT_EQ(Ctl<QLabel>(w, kStatus)->text(), "more abcde");
 
     QTest::mouseClick(Ctl<QRadioButton>(w, kRadioA3), Qt::LeftButton);
@@ -157,21 +157,25 @@ TEST(DialogGui, NestedModalDialogsAndMessageBoxes) {
   SampleDialog outer;
   int answer = 0;
   outer.OnClicked(kMore, [&] {
-    answer = ui::MessageBox(&outer, "The TAP Password you have entered does not begin with 'VS4'.\nDo you want to change it?",
-                            "Warning", ui::Buttons::YesNo, ui::Icon::Question);
+    answer = ui::MessageBox(
+        &outer,
+        "The TAP Password you have entered does not begin with 'VS4'.\nDo you want to change it?",
+        "Warning", ui::Buttons::YesNo, ui::Icon::Question);
     outer.CloseWindow(2);
   });
   WhenModal([&](QWidget* w) {
-    WhenModal([&, w](QWidget* box) {
-      auto* mb = qobject_cast<QMessageBox*>(box);
-      ASSERT_NE(mb, nullptr);
-      EXPECT_EQ(mb->parentWidget(), w);
-      EXPECT_EQ(mb->windowTitle(), "Warning");
-      EXPECT_THAT(mb->text().toStdString(), ::testing::StartsWith("The TAP Password"));
-      EXPECT_EQ(mb->icon(), QMessageBox::Question);
-      EXPECT_EQ(mb->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-      mb->button(QMessageBox::No)->click();
-    }, w);
+    WhenModal(
+        [&, w](QWidget* box) {
+          auto* mb = qobject_cast<QMessageBox*>(box);
+          ASSERT_NE(mb, nullptr);
+          EXPECT_EQ(mb->parentWidget(), w);
+          EXPECT_EQ(mb->windowTitle(), "Warning");
+          EXPECT_THAT(mb->text().toStdString(), ::testing::StartsWith("The TAP Password"));
+          EXPECT_EQ(mb->icon(), QMessageBox::Question);
+          EXPECT_EQ(mb->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+          mb->button(QMessageBox::No)->click();
+        },
+        w);
     Ctl<QPushButton>(w, kMore)->click();
   });
   EXPECT_EQ(outer.Execute(), 2);
@@ -189,8 +193,10 @@ TEST(DialogGui, MessageBoxIconsAndButtons) {
   };
   const Case cases[] = {
       {ui::Buttons::Ok, ui::Icon::Stop, QMessageBox::Critical, QMessageBox::Ok, ui::IDOK},
-      {ui::Buttons::YesNo, ui::Icon::Exclamation, QMessageBox::Warning, QMessageBox::Yes, ui::IDYES},
-      {ui::Buttons::OkCancel, ui::Icon::Question, QMessageBox::Question, QMessageBox::Cancel, ui::IDCANCEL},
+      {ui::Buttons::YesNo, ui::Icon::Exclamation, QMessageBox::Warning, QMessageBox::Yes,
+       ui::IDYES},
+      {ui::Buttons::OkCancel, ui::Icon::Question, QMessageBox::Question, QMessageBox::Cancel,
+       ui::IDCANCEL},
       {ui::Buttons::Ok, ui::Icon::None, QMessageBox::NoIcon, QMessageBox::Ok, ui::IDOK},
   };
   for (const Case& c : cases) {

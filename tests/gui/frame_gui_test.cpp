@@ -5,10 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -17,9 +17,9 @@
 
 #include "gui_helpers.h"
 #include "platform/qt/help_viewer.h"
-#include "platform/qt/tool_icons.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_util.h"
+#include "platform/qt/tool_icons.h"
 #include "platform/ui/ui.h"
 
 namespace kvr {
@@ -33,7 +33,8 @@ ui::MenuSpec TestMenu() {
   ui::MenuSpec m;
   m.name = "EXITMENU";
   ui::MenuItem file{"&File", 0, false, {}};
-  file.children = {{"&Open...", kOpen, false, {}}, {"", 0, true, {}}, {"E&xit\tAlt+F4", kExit, false, {}}};
+  file.children = {
+      {"&Open...", kOpen, false, {}}, {"", 0, true, {}}, {"E&xit\tAlt+F4", kExit, false, {}}};
   ui::MenuItem groups{"&Groups", 0, false, {{"Group &1", kGroup1, false, {}}}};
   m.items = {file, {"", 0, false, {}}, {"G&eneral", kGeneral, false, {}}, groups};
   return m;
@@ -50,7 +51,12 @@ class FrameGui : public ::testing::Test {
   FrameGui() : frame(" KVR Programmer", client) {
     client->SetAutoDelete(false);
     frame.SetMenu(TestMenu());
-    frame.SetToolbar({"Toolbar", {{0, "", ""}, {kOpen, "Open", "open"}, {0, "", ""}, {kGroup1, "Group 1", "group1"}, {kGeneral, "General", "general"}}});
+    frame.SetToolbar({"Toolbar",
+                      {{0, "", ""},
+                       {kOpen, "Open", "open"},
+                       {0, "", ""},
+                       {kGroup1, "Group 1", "group1"},
+                       {kGeneral, "General", "general"}}});
     frame.SetHints({{kOpen, "Opens an existing document"}, {kGroup1, "Edit group 1 settings"}});
     frame.SetStatusText("Ready");
     for (int id : {kOpen, kExit, kGeneral, kGroup1})
@@ -124,7 +130,7 @@ TEST_F(FrameGui, EnablersGreyMenuItemsAndToolButtons) {
   QMenu* groups = main->menuBar()->actions()[2]->menu();
   emit groups->aboutToShow();  // what opening the menu does
   EXPECT_FALSE(group1->isEnabled());
-  group1->trigger();           // a greyed action runs nothing
+  group1->trigger();  // a greyed action runs nothing
   groupOn = true;
   QTRY_VERIFY(group1->isEnabled());  // the toolbar timer asks again
   EXPECT_TRUE(commands.empty());
@@ -133,7 +139,8 @@ TEST_F(FrameGui, EnablersGreyMenuItemsAndToolButtons) {
 TEST_F(FrameGui, EveryKeyGoesToTheKeyFilterOnceThenToTheWindow) {
   std::vector<std::string> seen;
   frame.SetKeyFilter([&](int key, int mods, bool down) {
-    seen.push_back(std::to_string(key) + (down ? " down" : " up") + (mods & ui::mod::Shift ? " shift" : ""));
+    seen.push_back(std::to_string(key) + (down ? " down" : " up") +
+                   (mods & ui::mod::Shift ? " shift" : ""));
     return key == ui::key::F1;  // F1 is swallowed
   });
   auto* canvas = qobject_cast<QAbstractScrollArea*>(main->centralWidget());
@@ -141,8 +148,8 @@ TEST_F(FrameGui, EveryKeyGoesToTheKeyFilterOnceThenToTheWindow) {
   QTest::keyClick(canvas, Qt::Key_F1, Qt::ShiftModifier);
   QTest::keyClick(canvas, Qt::Key_Down);
   // Shift itself is a key too.
-  EXPECT_THAT(seen, ElementsAre("16 down shift", "112 down shift", "112 up shift", "16 up", "40 down",
-                                "40 up"));
+  EXPECT_THAT(seen, ElementsAre("16 down shift", "112 down shift", "112 up shift", "16 up",
+                                "40 down", "40 up"));
   ASSERT_EQ(client->keys.size(), 2u);  // F1 was swallowed
   EXPECT_EQ(client->keys[0].first, ui::key::Shift);
   EXPECT_EQ(client->keys[1].first, ui::key::Down);
@@ -171,8 +178,9 @@ TEST_F(FrameGui, Screenshot) {
 TEST(ToolIcons, Screenshot) {
   const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "KVR_SCREENSHOT_DIR not set";
-  const char* names[] = {"open", "save", "saveas", "new", "general", "group1", "group8", "points",
-                         "dirA", "dirF", "copydir", "program", "summary", "help", "xyz"};
+  const char* names[] = {"open",    "save",    "saveas",  "new",  "general",
+                         "group1",  "group8",  "points",  "dirA", "dirF",
+                         "copydir", "program", "summary", "help", "xyz"};
   QImage strip(28 * 15, 28, QImage::Format_ARGB32);
   strip.fill(QColor(240, 240, 240));
   QPainter p(&strip);
@@ -206,7 +214,7 @@ TEST(WindowGui, ScrollerPaintAndCloseFromItsOwnKey) {
   EXPECT_EQ(canvas->verticalScrollBar()->maximum(), 50);
   canvas->verticalScrollBar()->setValue(7);  // the user scrolls
   EXPECT_EQ(win->ScrollPos(), 7);
-  win->ScrollTo(99);                         // the program scrolls (clamped)
+  win->ScrollTo(99);  // the program scrolls (clamped)
   EXPECT_EQ(canvas->verticalScrollBar()->value(), 50);
 
   QPointer<QWidget> watch = host;
@@ -217,7 +225,8 @@ TEST(WindowGui, ScrollerPaintAndCloseFromItsOwnKey) {
 }
 
 TEST(HelpGui, ViewerShowsTopicsByIdAndRefusesUnknownOnes) {
-  ui::SetHelpTopics({{0, "Contents", "Start here."}, {kOpen, "Open", "Opens a database file.\n\nAsks first."}});
+  ui::SetHelpTopics(
+      {{0, "Contents", "Start here."}, {kOpen, "Open", "Opens a database file.\n\nAsks first."}});
   auto* backend = dynamic_cast<qtui::QtBackend*>(ui::InstalledBackend());
   ASSERT_NE(backend, nullptr);
   EXPECT_FALSE(ui::ShowHelp(nullptr, "/tmp/kvr_help.hlp", ui::HelpCommand::Context, 4242));
@@ -225,7 +234,8 @@ TEST(HelpGui, ViewerShowsTopicsByIdAndRefusesUnknownOnes) {
   auto* viewer = static_cast<qtui::HelpViewer*>(backend->HelpWindow());
   ASSERT_NE(viewer, nullptr);
   EXPECT_TRUE(viewer->isVisible());
-  EXPECT_THAT(viewer->Browser()->toPlainText().toStdString(), ::testing::HasSubstr("Opens a database file."));
+  EXPECT_THAT(viewer->Browser()->toPlainText().toStdString(),
+              ::testing::HasSubstr("Opens a database file."));
   EXPECT_EQ(viewer->List()->currentRow(), 1);
   EXPECT_TRUE(ui::ShowHelp(nullptr, "/tmp/kvr_help.hlp", ui::HelpCommand::Contents));
   EXPECT_THAT(viewer->Browser()->toPlainText().toStdString(), ::testing::HasSubstr("Start here."));
@@ -248,7 +258,8 @@ TEST(Conversions, KeysAndFileFilters) {
   EXPECT_EQ(VirtualKey(Qt::Key_Launch0), 0);
 
   EXPECT_EQ(qtui::QtFileFilter("Data files (*.dat)|*.dat|"), "Data files (*.dat)");
-  EXPECT_EQ(qtui::QtFileFilter("Voice files|*.msg|All files (*.*)|*.*|"), "Voice files (*.msg);;All files (*.*)");
+  EXPECT_EQ(qtui::QtFileFilter("Voice files|*.msg|All files (*.*)|*.*|"),
+            "Voice files (*.msg);;All files (*.*)");
   EXPECT_EQ(qtui::QtFileFilter("Data (*.dat;*.bak)|*.dat;*.bak"), "Data (*.dat *.bak)");
   EXPECT_EQ(qtui::QtFileFilter(""), "");
   EXPECT_EQ(qtui::StripMnemonic("&Save && Exit"), "Save & Exit");

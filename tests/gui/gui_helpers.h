@@ -2,8 +2,8 @@
 // the modal window is up; a guard closes anything left open so a failing test cannot hang.
 #pragma once
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <QDialog>
 #include <QTest>
@@ -38,8 +38,10 @@ class HangGuard {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [] {
       while (QWidget* w = QApplication::activeModalWidget()) {
-        if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Rejected);
-        else w->close();
+        if (auto* d = qobject_cast<QDialog*>(w))
+          d->done(QDialog::Rejected);
+        else
+          w->close();
         QApplication::processEvents();
         if (QApplication::activeModalWidget() == w) break;
       }

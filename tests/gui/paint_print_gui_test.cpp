@@ -14,7 +14,9 @@
 namespace kvr {
 namespace {
 
-QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+QColor At(const QImage& img, int x, int y) {
+  return img.pixelColor(x, y);
+}
 
 TEST(PainterDC, DrawsTextRectsAndLinesWhereAsked) {
   QImage img(320, 120, QImage::Format_RGB32);
@@ -34,9 +36,9 @@ TEST(PainterDC, DrawsTextRectsAndLinesWhereAsked) {
   dc.FillRect({10, 10, 30, 30}, ui::colors::Red);
   dc.SetBkColor(ui::colors::Blue);
   dc.SetTextColor(ui::colors::White);
-  dc.TextOut(100, 20, "AB");           // opaque by default: the cell is blue
+  dc.TextOut(100, 20, "AB");  // opaque by default: the cell is blue
   dc.SetBkOpaque(false);
-  dc.TextOut(100, 60, "AB");           // transparent: only the glyphs
+  dc.TextOut(100, 60, "AB");  // transparent: only the glyphs
   dc.SetPen(ui::colors::Black, 1);
   dc.MoveTo(0, 100);
   dc.LineTo(300, 100);
@@ -78,7 +80,10 @@ TEST(PainterDC, WindowPaintsThroughIt) {
 
 struct Pages : ui::Printout {
   std::string Title() const override { return "Summary"; }
-  void BeginPrinting(ui::DC& dc) override { device = dc.DeviceSize(); dpi = dc.DotsPerInch(); }
+  void BeginPrinting(ui::DC& dc) override {
+    device = dc.DeviceSize();
+    dpi = dc.DotsPerInch();
+  }
   int PageCount() const override { return 3; }
   void PrintPage(ui::DC& dc, int page) override {
     dc.TextOut(dc.DotsPerInch(), dc.DotsPerInch(), "Page " + std::to_string(page));

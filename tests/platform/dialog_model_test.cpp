@@ -97,7 +97,7 @@ TEST(DialogModel, SelectionsAndTheirTexts) {
     EXPECT_EQ(d.GetText(kCombo), "one");
     d.UserSetText(kCombo, "typed");  // typing into a combo box drops its selection
     EXPECT_EQ(d.GetSelIndex(kCombo), -1);
-    d.UserSelect(kDrop, 7);          // out of range: no selection
+    d.UserSelect(kDrop, 7);  // out of range: no selection
     EXPECT_EQ(d.GetSelIndex(kDrop), -1);
     d.UserClick(IDOK);
   });

@@ -14,7 +14,8 @@ using ::testing::ElementsAre;
 enum : int { kOpen = 24332, kSave = 24333, kPoints = 5019, kAbout = 2009, kUnknown = 1 };
 
 struct ClientWin : ui::Window {
-  explicit ClientWin(std::vector<std::string>* log, bool* deleted = nullptr) : log_(log), deleted_(deleted) {
+  explicit ClientWin(std::vector<std::string>* log, bool* deleted = nullptr)
+      : log_(log), deleted_(deleted) {
     OnCommand(kPoints, [this] { log_->push_back("client points"); });
     OnCommand(kOpen, [this] { log_->push_back("client open"); });
   }
@@ -28,7 +29,8 @@ struct ClientWin : ui::Window {
 };
 
 struct MainFrame : ui::Frame {
-  MainFrame(std::vector<std::string>* log, ClientWin* client) : ui::Frame(" KVR Programmer", client) {
+  MainFrame(std::vector<std::string>* log, ClientWin* client)
+      : ui::Frame(" KVR Programmer", client) {
     OnCommand(kOpen, [log] { log->push_back("frame open"); });
     OnCommand(kSave, [log] { log->push_back("frame save"); });
     OnCommand(kAbout, [log] { log->push_back("frame about"); });
@@ -49,8 +51,8 @@ TEST(Frame, RoutesCommandsThroughFilterEnablersClientAndFrame) {
     return true;
   });
 
-  EXPECT_TRUE(frame.Command(kOpen));     // the client handles it before the frame
-  EXPECT_TRUE(frame.Command(kSave));     // only the frame handles it
+  EXPECT_TRUE(frame.Command(kOpen));  // the client handles it before the frame
+  EXPECT_TRUE(frame.Command(kSave));  // only the frame handles it
   EXPECT_TRUE(frame.Command(kPoints));
   EXPECT_FALSE(frame.Command(kUnknown));
 
@@ -58,10 +60,10 @@ TEST(Frame, RoutesCommandsThroughFilterEnablersClientAndFrame) {
   EXPECT_FALSE(frame.IsCommandEnabled(kOpen));
   EXPECT_FALSE(frame.IsCommandEnabled(kPoints));  // the client's enabler answers for the frame
   EXPECT_TRUE(frame.IsCommandEnabled(kAbout));
-  EXPECT_FALSE(frame.Command(kOpen));    // greyed: nothing runs
+  EXPECT_FALSE(frame.Command(kOpen));  // greyed: nothing runs
   EXPECT_FALSE(frame.Command(kPoints));
 
-  helpMode = true;                       // the filter sees even greyed commands first
+  helpMode = true;  // the filter sees even greyed commands first
   EXPECT_TRUE(frame.Command(kOpen));
   EXPECT_THAT(log, ElementsAre("client open", "frame save", "client points", "help 24332"));
 }

@@ -33,7 +33,9 @@ class OuterDialog : public ui::Dialog {
   class InnerDialog : public ui::Dialog {
    public:
     explicit InnerDialog(ui::Owner* parent) : ui::Dialog(parent, SampleTemplate("INNER")) {}
-    void SetupWindow() override { SetCaption("Inner of " + static_cast<Dialog*>(Parent())->Caption()); }
+    void SetupWindow() override {
+      SetCaption("Inner of " + static_cast<Dialog*>(Parent())->Caption());
+    }
     bool CanClose() override {
       typed = GetText(kName);
       return true;
@@ -90,9 +92,9 @@ TEST(HeadlessDriver, UnhandledDialogsAreCancelledAndReported) {
 TEST(HeadlessDriver, MessageBoxesTakeQueuedAnswersInOrder) {
   headless::TestUi ui;
   ui.QueueAnswer(IDYES);
-  ui.QueueAnswer(IDOK);   // taken by the OK box it is meant for
+  ui.QueueAnswer(IDOK);  // taken by the OK box it is meant for
   ui.QueueAnswer(IDNO);
-  ui.QueueAnswer(IDOK);   // does not fit a Yes/No box
+  ui.QueueAnswer(IDOK);  // does not fit a Yes/No box
   using B = ui::Buttons;
   using I = ui::Icon;
   int answers[] = {
@@ -106,8 +108,8 @@ TEST(HeadlessDriver, MessageBoxesTakeQueuedAnswersInOrder) {
   };
   EXPECT_THAT(answers, ElementsAre(IDOK, IDYES, IDOK, IDNO, IDNO, IDNO, IDCANCEL));
   EXPECT_EQ(ui.PendingAnswers(), 0u);
-  EXPECT_THAT(ui.MessageTexts(),
-              ElementsAre("error before", "q1", "ok", "q2", "q3", "q4 unanswered", "oc unanswered"));
+  EXPECT_THAT(ui.MessageTexts(), ElementsAre("error before", "q1", "ok", "q2", "q3",
+                                             "q4 unanswered", "oc unanswered"));
   const auto& first = ui.MessageBoxes()[0];
   EXPECT_EQ(first.caption, "Error");
   EXPECT_EQ(first.icon, I::Stop);

@@ -50,7 +50,9 @@ TEST(RecordingDC, RecordsTextWithTheStateInForce) {
 TEST(RecordingDC, FixedMetricsCountCharactersNotBytes) {
   RecordingDC dc({816, 1056}, 96);
   EXPECT_EQ(dc.GetTextExtent("+250.0"), (ui::Size{48, 16}));
-  EXPECT_EQ(dc.GetTextExtent("\xC2\xB0" "C"), (ui::Size{16, 16}));  // "°C"
+  EXPECT_EQ(dc.GetTextExtent("\xC2\xB0"
+                             "C"),
+            (ui::Size{16, 16}));  // "°C"
   EXPECT_EQ(dc.GetTextExtent(""), (ui::Size{0, 16}));
   dc.SelectFont({"Arial", 30, true, true});
   EXPECT_EQ(dc.LineHeight(), 16);
@@ -64,8 +66,12 @@ TEST(RecordingDC, TextLinesLayTextOnACharacterGrid) {
   dc.TextOut(0, 16, "left");
   dc.TextOut(0, 0, "title   ");
   dc.TextOut(8 * 2, 16, "XX");  // overwrites part of "left"
-  dc.TextOut(0, 48, "\xC2\xB0" "C ok");
-  EXPECT_THAT(dc.TextLines(), ElementsAre("title", "leXX      right", "\xC2\xB0" "C ok"));
+  dc.TextOut(0, 48,
+             "\xC2\xB0"
+             "C ok");
+  EXPECT_THAT(dc.TextLines(), ElementsAre("title", "leXX      right",
+                                          "\xC2\xB0"
+                                          "C ok"));
   ASSERT_NE(dc.FindText("igh"), nullptr);
   EXPECT_EQ(dc.FindText("igh")->x, 80);
   EXPECT_EQ(dc.FindText("absent"), nullptr);

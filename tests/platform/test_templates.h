@@ -6,21 +6,21 @@
 namespace kvr::test {
 
 enum : int {
-  kName = 100,      // edit, limit 5
-  kFixed = 101,     // read-only edit
-  kGroupA = 700,    // group box
-  kRadioA1 = 201,   // radios in kGroupA, group 0
+  kName = 100,     // edit, limit 5
+  kFixed = 101,    // read-only edit
+  kGroupA = 700,   // group box
+  kRadioA1 = 201,  // radios in kGroupA, group 0
   kRadioA2 = 202,
   kRadioA3 = 203,
-  kRadioB1 = 204,   // radios in kGroupA, group 1
+  kRadioB1 = 204,  // radios in kGroupA, group 1
   kRadioB2 = 205,
-  kRadioRoot = 206, // radio on the dialog itself, group 0
+  kRadioRoot = 206,  // radio on the dialog itself, group 0
   kCheck = 300,
-  kDrop = 400,      // drop-down list
-  kList = 401,      // list box
-  kCombo = 402,     // combo box
-  kMore = 500,      // push button
-  kStatus = 351,    // static text
+  kDrop = 400,    // drop-down list
+  kList = 401,    // list box
+  kCombo = 402,   // combo box
+  kMore = 500,    // push button
+  kStatus = 351,  // static text
 };
 
 inline ui::DialogTemplate SampleTemplate(const std::string& name = "SAMPLE") {
@@ -28,7 +28,8 @@ inline ui::DialogTemplate SampleTemplate(const std::string& name = "SAMPLE") {
   ui::DialogTemplate t;
   t.name = name;
   t.caption = "Sample";
-  auto add = [&](int id, K kind, std::string text, int row, int col, int parent = 0, int group = 0) {
+  auto add = [&](int id, K kind, std::string text, int row, int col, int parent = 0,
+                 int group = 0) {
     ui::ControlSpec c;
     c.id = id;
     c.kind = kind;

@@ -15,9 +15,12 @@ using ui::IDYES;
 namespace {
 const char* ButtonsName(ui::Buttons b) {
   switch (b) {
-    case ui::Buttons::Ok: return "OK";
-    case ui::Buttons::OkCancel: return "OK/Cancel";
-    case ui::Buttons::YesNo: return "Yes/No";
+    case ui::Buttons::Ok:
+      return "OK";
+    case ui::Buttons::OkCancel:
+      return "OK/Cancel";
+    case ui::Buttons::YesNo:
+      return "Yes/No";
   }
   return "?";
 }
@@ -114,7 +117,9 @@ HeadlessWindowPeer::~HeadlessWindowPeer() {
   if (backend_) Erase(backend_->liveWindows_, this);
 }
 
-void HeadlessWindowPeer::Show() { shown_ = true; }
+void HeadlessWindowPeer::Show() {
+  shown_ = true;
+}
 
 void HeadlessWindowPeer::RunModal() {
   shown_ = true;
@@ -223,7 +228,9 @@ ui::Dialog* HeadlessBackend::FindDialog(std::string_view templateName) const {
   return nullptr;
 }
 
-void HeadlessBackend::QueueAnswer(int answer) { answers_.push_back(answer); }
+void HeadlessBackend::QueueAnswer(int answer) {
+  answers_.push_back(answer);
+}
 
 void HeadlessBackend::OnMessageBox(std::function<void(const MessageBoxRecord&)> callback) {
   boxCallback_ = std::move(callback);
@@ -235,7 +242,9 @@ std::vector<std::string> HeadlessBackend::MessageTexts() const {
   return texts;
 }
 
-void HeadlessBackend::QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+void HeadlessBackend::QueueFile(std::optional<std::string> path) {
+  files_.push_back(std::move(path));
+}
 
 std::vector<ui::Window*> HeadlessBackend::OpenWindows() const {
   std::vector<ui::Window*> out;
@@ -452,8 +461,12 @@ void HeadlessBackend::Quit(int code) {
   quitCode_ = code;
 }
 
-TestUi::TestUi() : previous_(ui::InstalledBackend()) { ui::SetBackend(this); }
+TestUi::TestUi() : previous_(ui::InstalledBackend()) {
+  ui::SetBackend(this);
+}
 
-TestUi::~TestUi() { ui::SetBackend(previous_); }
+TestUi::~TestUi() {
+  ui::SetBackend(previous_);
+}
 
 }  // namespace kvr::headless

@@ -36,8 +36,9 @@
 //
 // Windows keep their state in a HeadlessWindowPeer (shown, destroyed, repaint requests, client
 // size); tests call EvKeyDown, Paint, Command ... on the Window itself. A frame creates its client
-// window when it is shown (see ui::Frame for who deletes it). Window::ExecuteModal runs the next driver queued with OnModalWindow and then returns;
-// without one the window is closed and the fact recorded as an error.
+// window when it is shown (see ui::Frame for who deletes it). Window::ExecuteModal runs the next
+// driver queued with OnModalWindow and then returns; without one the window is closed and the fact
+// recorded as an error.
 //
 // Time. PostDelayed callbacks fall due by platform::GetClock(): a test with a FakeClock advances it
 // and calls Pump() (or RunDueCallbacks()). Run(frame) creates the frame if needed, runs the due
@@ -67,7 +68,7 @@ struct DialogRecord {
   std::string caption;  // the caption last shown
   bool modal = true;
   bool ended = false;
-  int result = 0;       // valid once ended
+  int result = 0;  // valid once ended
 };
 
 class HeadlessDialogPeer final : public ui::DialogPeer {

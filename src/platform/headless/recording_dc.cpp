@@ -126,7 +126,9 @@ std::vector<std::string> RecordingDC::TextLines() const {
     size_t i = 0;
     while (i < c.text.size()) {
       size_t len = 1;
-      while (i + len < c.text.size() && (static_cast<unsigned char>(c.text[i + len]) & 0xC0) == 0x80) ++len;
+      while (i + len < c.text.size() &&
+             (static_cast<unsigned char>(c.text[i + len]) & 0xC0) == 0x80)
+        ++len;
       if (static_cast<int>(row.size()) <= col) row.resize(static_cast<size_t>(col) + 1, " ");
       row[static_cast<size_t>(col)] = c.text.substr(i, len);
       ++col;

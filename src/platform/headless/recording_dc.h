@@ -16,19 +16,29 @@
 namespace kvr::headless {
 
 struct DrawCall {
-  enum class Kind { SelectFont, SetTextColor, SetBkColor, SetBkOpaque, TextOut, FillRect, SetPen, MoveTo, LineTo };
+  enum class Kind {
+    SelectFont,
+    SetTextColor,
+    SetBkColor,
+    SetBkOpaque,
+    TextOut,
+    FillRect,
+    SetPen,
+    MoveTo,
+    LineTo
+  };
   Kind kind = Kind::TextOut;
   // TextOut: position; MoveTo/LineTo: the point moved or drawn to.
   int x = 0;
   int y = 0;
-  std::string text;      // TextOut
-  ui::Font font;         // TextOut and SelectFont: the font in use
-  ui::Color color;       // TextOut: text colour; SetTextColor/SetBkColor/SetPen/FillRect: the colour
-  ui::Color bkColor;     // TextOut: background colour
-  bool opaque = false;   // TextOut and SetBkOpaque
-  ui::Rect rect;         // FillRect; TextOut: the cell the text covers
-  ui::Point from;        // LineTo: where the line starts
-  int penWidth = 1;      // SetPen, LineTo
+  std::string text;     // TextOut
+  ui::Font font;        // TextOut and SelectFont: the font in use
+  ui::Color color;      // TextOut: text colour; SetTextColor/SetBkColor/SetPen/FillRect: the colour
+  ui::Color bkColor;    // TextOut: background colour
+  bool opaque = false;  // TextOut and SetBkOpaque
+  ui::Rect rect;        // FillRect; TextOut: the cell the text covers
+  ui::Point from;       // LineTo: where the line starts
+  int penWidth = 1;     // SetPen, LineTo
 };
 
 class RecordingDC : public ui::DC {

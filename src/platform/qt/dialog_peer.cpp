@@ -40,7 +40,9 @@ bool TakesInput(ControlKind k) {
          k == ControlKind::ComboBox || k == ControlKind::ListBox;
 }
 
-int CharWidth(const QWidget* w) { return std::max(1, w->fontMetrics().averageCharWidth()); }
+int CharWidth(const QWidget* w) {
+  return std::max(1, w->fontMetrics().averageCharWidth());
+}
 
 QStringList ToQList(const std::vector<std::string>& items) {
   QStringList out;
@@ -117,8 +119,10 @@ void TemplateDialog::Build() {
       if (spec.id != ui::IDC_STATIC) hasBuddy_[spec.id] = buddy;
       label->setText(buddy ? ToQString(spec.text) : StripMnemonic(ToQString(spec.text)));
     }
-    Qt::Alignment align = spec.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
-    grid->addWidget(w, spec.row, spec.col, std::max(1, spec.rowSpan), std::max(1, spec.colSpan), align);
+    Qt::Alignment align =
+        spec.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
+    grid->addWidget(w, spec.row, spec.col, std::max(1, spec.rowSpan), std::max(1, spec.colSpan),
+                    align);
     if (spec.id != ui::IDC_STATIC) {
       w->setObjectName(QString("ctl%1").arg(spec.id));
       widgets_[spec.id] = w;
@@ -146,7 +150,8 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
-      int chars = spec.widthChars > 0 ? spec.widthChars : (spec.limit > 0 ? std::clamp(spec.limit, 3, 30) + 1 : 0);
+      int chars = spec.widthChars > 0 ? spec.widthChars
+                                      : (spec.limit > 0 ? std::clamp(spec.limit, 3, 30) + 1 : 0);
       if (chars > 0) edit->setFixedWidth(chars * CharWidth(edit) + 14);
       w = edit;
       break;
@@ -154,7 +159,8 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     case ControlKind::MultiEdit: {
       auto* edit = new QPlainTextEdit(parent);
       edit->setTabChangesFocus(true);
-      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, spec.rowSpan * 2) + 12);
+      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, spec.rowSpan * 2) +
+                             12);
       if (spec.widthChars > 0) edit->setMinimumWidth(spec.widthChars * CharWidth(edit) + 20);
       w = edit;
       break;
@@ -246,9 +252,10 @@ void TemplateDialog::Connect(const ui::ControlSpec& spec, QWidget* w) {
       });
       break;
     case ControlKind::Edit:
-      connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this, [this, id](const QString& t) {
-        if (model_ && !syncing_) model_->UserSetText(id, ToStd(t));
-      });
+      connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
+              [this, id](const QString& t) {
+                if (model_ && !syncing_) model_->UserSetText(id, ToStd(t));
+              });
       break;
     case ControlKind::MultiEdit: {
       auto* edit = static_cast<QPlainTextEdit*>(w);

@@ -63,7 +63,9 @@ void HelpViewer::Reload() {
   reloading_ = false;
 }
 
-void HelpViewer::Display(const ui::HelpTopic& topic) { browser_->setHtml(ToHtml(topic)); }
+void HelpViewer::Display(const ui::HelpTopic& topic) {
+  browser_->setHtml(ToHtml(topic));
+}
 
 bool HelpViewer::ShowTopic(int id) {
   const auto& topics = ui::HelpTopics();

@@ -7,7 +7,9 @@
 namespace kvr::qtui {
 
 namespace {
-QColor ToQColor(ui::Color c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(ui::Color c) {
+  return QColor(c.r, c.g, c.b);
+}
 }  // namespace
 
 QString ToQString(std::string_view utf8) {
@@ -41,7 +43,9 @@ PainterDC::PainterDC(QPainter& painter) : painter_(painter) {
   painter_.setPen(QPen(Qt::black, 1));
 }
 
-void PainterDC::SelectFont(const ui::Font& font) { painter_.setFont(ToQFont(font)); }
+void PainterDC::SelectFont(const ui::Font& font) {
+  painter_.setFont(ToQFont(font));
+}
 
 void PainterDC::TextOut(int x, int y, std::string_view text) {
   const QString s = ToQString(text);
@@ -58,15 +62,21 @@ ui::Size PainterDC::GetTextExtent(std::string_view text) {
   return {fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
-int PainterDC::LineHeight() { return painter_.fontMetrics().lineSpacing(); }
+int PainterDC::LineHeight() {
+  return painter_.fontMetrics().lineSpacing();
+}
 
 void PainterDC::FillRect(const ui::Rect& rect, ui::Color color) {
   painter_.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(color));
 }
 
-void PainterDC::SetPen(ui::Color color, int width) { painter_.setPen(QPen(ToQColor(color), width)); }
+void PainterDC::SetPen(ui::Color color, int width) {
+  painter_.setPen(QPen(ToQColor(color), width));
+}
 
-void PainterDC::MoveTo(int x, int y) { pos_ = QPoint(x, y); }
+void PainterDC::MoveTo(int x, int y) {
+  pos_ = QPoint(x, y);
+}
 
 void PainterDC::LineTo(int x, int y) {
   painter_.drawLine(pos_, QPoint(x, y));

@@ -51,7 +51,8 @@ class KeyFilter : public QObject {
     ui::Frame* frame = frame_();
     const int vk = VirtualKey(key->key());
     if (!frame || !vk) return false;
-    last_.result = frame->FilterKey(vk, ModifierBits(key->modifiers()), key->type() == QEvent::KeyPress);
+    last_.result =
+        frame->FilterKey(vk, ModifierBits(key->modifiers()), key->type() == QEvent::KeyPress);
     return last_.result;
   }
 
@@ -153,10 +154,16 @@ QtBackend::~QtBackend() {
   // d_->app goes last, with the Impl.
 }
 
-ui::Frame* QtBackend::ActiveFrame() const { return d_->activeFrame; }
-void* QtBackend::HelpWindow() const { return static_cast<QWidget*>(d_->help.data()); }
+ui::Frame* QtBackend::ActiveFrame() const {
+  return d_->activeFrame;
+}
+void* QtBackend::HelpWindow() const {
+  return static_cast<QWidget*>(d_->help.data());
+}
 
-void QtBackend::FrameCreated(ui::Frame* frame) { d_->activeFrame = frame; }
+void QtBackend::FrameCreated(ui::Frame* frame) {
+  d_->activeFrame = frame;
+}
 
 void QtBackend::FrameGone(ui::Frame* frame) {
   if (d_->activeFrame == frame) d_->activeFrame = nullptr;
@@ -166,30 +173,43 @@ void QtBackend::FrameGone(ui::Frame* frame) {
   }
 }
 
-void QtBackend::EmbedNextWindow(ui::Window* client) { d_->embedNext = client; }
+void QtBackend::EmbedNextWindow(ui::Window* client) {
+  d_->embedNext = client;
+}
 
 std::unique_ptr<ui::DialogPeer> QtBackend::CreateDialogPeer(ui::Dialog& dialog) {
   return std::make_unique<QtDialogPeer>(dialog, WidgetOf(dialog.Parent()));
 }
 
 std::unique_ptr<ui::WindowPeer> QtBackend::CreateWindowPeer(ui::Window& window) {
-  if (auto* frame = dynamic_cast<ui::Frame*>(&window)) return std::make_unique<QtFramePeer>(*this, *frame);
+  if (auto* frame = dynamic_cast<ui::Frame*>(&window))
+    return std::make_unique<QtFramePeer>(*this, *frame);
   if (&window == d_->embedNext) {
     d_->embedNext = nullptr;
-    return std::make_unique<QtWindowPeer>(*this, window, nullptr, true);
+    return std::make_unique<QtWindowPeer>(window, nullptr, true);
   }
-  return std::make_unique<QtWindowPeer>(*this, window, WidgetOf(window.Parent()), false);
+  return std::make_unique<QtWindowPeer>(window, WidgetOf(window.Parent()), false);
 }
 
 int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
                           ui::Buttons buttons, ui::Icon icon) {
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
-    case ui::Icon::None: qicon = QMessageBox::NoIcon; break;
-    case ui::Icon::Stop: qicon = QMessageBox::Critical; break;
-    case ui::Icon::Exclamation: qicon = QMessageBox::Warning; break;
-    case ui::Icon::Question: qicon = QMessageBox::Question; break;
-    case ui::Icon::Information: qicon = QMessageBox::Information; break;
+    case ui::Icon::None:
+      qicon = QMessageBox::NoIcon;
+      break;
+    case ui::Icon::Stop:
+      qicon = QMessageBox::Critical;
+      break;
+    case ui::Icon::Exclamation:
+      qicon = QMessageBox::Warning;
+      break;
+    case ui::Icon::Question:
+      qicon = QMessageBox::Question;
+      break;
+    case ui::Icon::Information:
+      qicon = QMessageBox::Information;
+      break;
   }
   QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
   if (buttons == ui::Buttons::OkCancel) qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
@@ -204,11 +224,17 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
     box.setEscapeButton(buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   }
   switch (box.exec()) {
-    case QMessageBox::Yes: return ui::IDYES;
-    case QMessageBox::No: return ui::IDNO;
-    case QMessageBox::Cancel: return ui::IDCANCEL;
-    case QMessageBox::Ok: return ui::IDOK;
-    default: return buttons == ui::Buttons::YesNo ? ui::IDNO : (buttons == ui::Buttons::Ok ? ui::IDOK : ui::IDCANCEL);
+    case QMessageBox::Yes:
+      return ui::IDYES;
+    case QMessageBox::No:
+      return ui::IDNO;
+    case QMessageBox::Cancel:
+      return ui::IDCANCEL;
+    case QMessageBox::Ok:
+      return ui::IDOK;
+    default:
+      return buttons == ui::Buttons::YesNo ? ui::IDNO
+                                           : (buttons == ui::Buttons::Ok ? ui::IDOK : ui::IDCANCEL);
   }
 }
 
@@ -223,7 +249,8 @@ bool QtBackend::FileDialog(ui::Owner* owner, bool save, ui::FileDialogData& data
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || !data.overwritePrompt);
   if (!data.fileName.empty()) dialog.selectFile(ToQString(data.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  data.fileName = ui::AppendDefaultExtension(ToStd(dialog.selectedFiles().first()), data.defaultExt);
+  data.fileName =
+      ui::AppendDefaultExtension(ToStd(dialog.selectedFiles().first()), data.defaultExt);
   return true;
 }
 
@@ -253,8 +280,9 @@ bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(tmp);
     pdf.setDocName(ToQString(printout.Title()));
-    pdf.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
-                                                                               : QPageSize(QPageSize::A4));
+    pdf.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
+                        ? QPageSize(QPageSize::Letter)
+                        : QPageSize(QPageSize::A4));
     ok = Render(pdf, printout);
   }
   if (ok) ok = QFile(tmp).size() > 0;
@@ -271,16 +299,23 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
   (void)owner;  // the viewer stays open on its own, whatever opened it
   if (command == ui::HelpCommand::Context) {
     const auto& topics = ui::HelpTopics();
-    if (std::none_of(topics.begin(), topics.end(), [&](const ui::HelpTopic& t) { return t.id == contextId; }))
+    if (std::none_of(topics.begin(), topics.end(),
+                     [&](const ui::HelpTopic& t) { return t.id == contextId; }))
       return false;
   }
   if (!d_->help) d_->help = new HelpViewer;
   HelpViewer* viewer = d_->help;
   viewer->SetFile(ToQString(file));
   switch (command) {
-    case ui::HelpCommand::Contents: viewer->ShowContents(); break;
-    case ui::HelpCommand::HelpOnHelp: viewer->ShowUsingHelp(); break;
-    case ui::HelpCommand::Context: viewer->ShowTopic(contextId); break;
+    case ui::HelpCommand::Contents:
+      viewer->ShowContents();
+      break;
+    case ui::HelpCommand::HelpOnHelp:
+      viewer->ShowUsingHelp();
+      break;
+    case ui::HelpCommand::Context:
+      viewer->ShowTopic(contextId);
+      break;
   }
   viewer->show();
   viewer->raise();
@@ -288,7 +323,9 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
   return true;
 }
 
-void QtBackend::Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtBackend::Pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtBackend::PostDelayed(uint32_t ms, std::function<void()> fn) {
   // Precise timers never fire early.

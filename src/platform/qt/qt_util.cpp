@@ -12,27 +12,46 @@ int VirtualKey(int qtKey) {
     return qtKey;  // same codes
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return k::F1 + (qtKey - Qt::Key_F1);
   switch (qtKey) {
-    case Qt::Key_Backspace: return k::Back;
+    case Qt::Key_Backspace:
+      return k::Back;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return k::Tab;
+    case Qt::Key_Backtab:
+      return k::Tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return k::Return;
-    case Qt::Key_Shift: return k::Shift;
-    case Qt::Key_Control: return k::Control;
-    case Qt::Key_Alt: return 0x12;  // VK_MENU
-    case Qt::Key_Escape: return k::Escape;
-    case Qt::Key_Space: return k::Space;
-    case Qt::Key_PageUp: return k::Prior;
-    case Qt::Key_PageDown: return k::Next;
-    case Qt::Key_End: return k::End;
-    case Qt::Key_Home: return k::Home;
-    case Qt::Key_Left: return k::Left;
-    case Qt::Key_Up: return k::Up;
-    case Qt::Key_Right: return k::Right;
-    case Qt::Key_Down: return k::Down;
-    case Qt::Key_Insert: return k::Insert;
-    case Qt::Key_Delete: return k::Delete;
-    default: return 0;
+    case Qt::Key_Enter:
+      return k::Return;
+    case Qt::Key_Shift:
+      return k::Shift;
+    case Qt::Key_Control:
+      return k::Control;
+    case Qt::Key_Alt:
+      return 0x12;  // VK_MENU
+    case Qt::Key_Escape:
+      return k::Escape;
+    case Qt::Key_Space:
+      return k::Space;
+    case Qt::Key_PageUp:
+      return k::Prior;
+    case Qt::Key_PageDown:
+      return k::Next;
+    case Qt::Key_End:
+      return k::End;
+    case Qt::Key_Home:
+      return k::Home;
+    case Qt::Key_Left:
+      return k::Left;
+    case Qt::Key_Up:
+      return k::Up;
+    case Qt::Key_Right:
+      return k::Right;
+    case Qt::Key_Down:
+      return k::Down;
+    case Qt::Key_Insert:
+      return k::Insert;
+    case Qt::Key_Delete:
+      return k::Delete;
+    default:
+      return 0;
   }
 }
 
@@ -45,7 +64,8 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
 }
 
 QString QtFileFilter(std::string_view filter) {
-  const QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');
+  const QStringList parts =
+      QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString description = parts[i].trimmed();
@@ -55,8 +75,10 @@ QString QtFileFilter(std::string_view filter) {
     patterns = patterns.simplified();
     if (description.isEmpty()) description = patterns;
     // Qt reads the patterns from the parentheses; add them when the description has none.
-    if (!description.contains('(')) description += " (" + patterns + ")";
-    else if (!description.contains(patterns)) description = description.left(description.indexOf('(')).trimmed() + " (" + patterns + ")";
+    if (!description.contains('('))
+      description += " (" + patterns + ")";
+    else if (!description.contains(patterns))
+      description = description.left(description.indexOf('(')).trimmed() + " (" + patterns + ")";
     out << description;
   }
   return out.join(";;");
@@ -78,6 +100,8 @@ QString StripMnemonic(const QString& text) {
   return out;
 }
 
-std::string ToStd(const QString& s) { return s.toUtf8().toStdString(); }
+std::string ToStd(const QString& s) {
+  return s.toUtf8().toStdString();
+}
 
 }  // namespace kvr::qtui

@@ -8,7 +8,8 @@
 
 namespace kvr::qtui {
 
-// Qt key code to our virtual-key code (letters and digits as upper-case ASCII); 0 when we have none.
+// Qt key code to our virtual-key code (letters and digits as upper-case ASCII); 0 when we have
+// none.
 int VirtualKey(int qtKey);
 // Qt modifiers to our ui::mod bits.
 int ModifierBits(Qt::KeyboardModifiers modifiers);

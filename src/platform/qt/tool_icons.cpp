@@ -56,9 +56,9 @@ void Disk(QPainter& p, QColor body) {
   p.setBrush(body);
   p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
   p.setBrush(Qt::white);
-  p.drawRect(QRectF(6.5, 2.5, 11, 7));   // label
+  p.drawRect(QRectF(6.5, 2.5, 11, 7));  // label
   p.setBrush(QColor(60, 60, 60));
-  p.drawRect(QRectF(7.5, 14.5, 9, 7));   // shutter
+  p.drawRect(QRectF(7.5, 14.5, 9, 7));  // shutter
 }
 
 void Page(QPainter& p) {
@@ -95,7 +95,9 @@ QPixmap Draw(const std::string& rawName) {
   p.setRenderHint(QPainter::Antialiasing);
   const std::string name = Lower(rawName);
   auto suffix = [&](const std::string& prefix) -> std::string {
-    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : "";
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0
+               ? name.substr(prefix.size())
+               : "";
   };
 
   if (name == "open") {
@@ -141,7 +143,9 @@ QPixmap Draw(const std::string& rawName) {
 
 }  // namespace
 
-QIcon ToolIcon(const std::string& name) { return QIcon(Draw(name)); }
+QIcon ToolIcon(const std::string& name) {
+  return QIcon(Draw(name));
+}
 
 QIcon AppIcon() {
   QPixmap pix(32, 32);

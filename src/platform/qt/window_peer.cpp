@@ -20,7 +20,9 @@ namespace kvr::qtui {
 
 namespace {
 
-ui::Point ToPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+ui::Point ToPoint(const QPointF& p) {
+  return {static_cast<int>(p.x()), static_cast<int>(p.y())};
+}
 
 // "E&xit\tAlt+F4": the text before the tab, and the shortcut after it.
 void SetMenuText(QAction* action, const std::string& text) {
@@ -88,8 +90,10 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   if (!window_) return;
   const int mods = ModifierBits(event->modifiers());
-  if (event->button() == Qt::LeftButton) window_->EvLButtonDown(ToPoint(event->position()), mods);
-  else if (event->button() == Qt::RightButton) window_->EvRButtonDown(ToPoint(event->position()), mods);
+  if (event->button() == Qt::LeftButton)
+    window_->EvLButtonDown(ToPoint(event->position()), mods);
+  else if (event->button() == Qt::RightButton)
+    window_->EvRButtonDown(ToPoint(event->position()), mods);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -103,9 +107,13 @@ void Canvas::resizeEvent(QResizeEvent* event) {
   if (window_) window_->EvSize({viewport()->width(), viewport()->height()});
 }
 
-void Canvas::scrollContentsBy(int, int) { viewport()->update(); }
+void Canvas::scrollContentsBy(int, int) {
+  viewport()->update();
+}
 
-bool Canvas::focusNextPrevChild(bool) { return false; }  // Tab is a key for the window
+bool Canvas::focusNextPrevChild(bool) {
+  return false;
+}  // Tab is a key for the window
 
 // ---------------------------------------------------------------------------------------------
 // Menus
@@ -178,7 +186,9 @@ void MenuBinder::UpdateEnabled() {
 // Top-level windows
 
 WindowHost::WindowHost(ui::Window& window, QWidget* parent)
-    : QWidget(parent, Qt::Window), window_(&window), canvas_(new Canvas(window)),
+    : QWidget(parent, Qt::Window),
+      window_(&window),
+      canvas_(new Canvas(window)),
       binder_(new MenuBinder(this, &window)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -222,7 +232,9 @@ void WindowHost::closeEvent(QCloseEvent* event) {
 // The main frame
 
 FrameHost::FrameHost(ui::Frame& frame)
-    : frame_(&frame), binder_(new MenuBinder(this, &frame)), toolbar_(new QToolBar(this)),
+    : frame_(&frame),
+      binder_(new MenuBinder(this, &frame)),
+      toolbar_(new QToolBar(this)),
       status_(new QLabel(this)) {
   toolbar_->setObjectName("toolbar");
   toolbar_->setMovable(true);
@@ -306,14 +318,18 @@ void FrameHost::SyncFrame() {
   status_->setText(ToQString(frame_->StatusText()));
   if (frame_->HelpCursor() != helpCursorOn_) {
     helpCursorOn_ = frame_->HelpCursor();
-    if (helpCursorOn_) QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-    else QApplication::restoreOverrideCursor();
+    if (helpCursorOn_)
+      QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    else
+      QApplication::restoreOverrideCursor();
   }
   if (!frame_->Icon().empty()) setWindowIcon(AppIcon());
   UpdateEnabled();
 }
 
-void FrameHost::UpdateEnabled() { binder_->UpdateEnabled(); }
+void FrameHost::UpdateEnabled() {
+  binder_->UpdateEnabled();
+}
 
 void FrameHost::closeEvent(QCloseEvent* event) {
   if (!frame_) {
@@ -327,9 +343,7 @@ void FrameHost::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Peers
 
-QtWindowPeer::QtWindowPeer(QtBackend& backend, ui::Window& window, QWidget* parent, bool embedded)
-    : window_(window) {
-  (void)backend;
+QtWindowPeer::QtWindowPeer(ui::Window& window, QWidget* parent, bool embedded) : window_(window) {
   if (embedded) {
     canvas_ = new Canvas(window);
   } else {
@@ -428,11 +442,14 @@ void QtFramePeer::Show() {
     backend_.EmbedNextWindow(client);
     client->Create();
     backend_.EmbedNextWindow(nullptr);
-    if (auto* peer = dynamic_cast<QtWindowPeer*>(client->Peer())) host_->SetClient(peer->GetCanvas());
+    if (auto* peer = dynamic_cast<QtWindowPeer*>(client->Peer()))
+      host_->SetClient(peer->GetCanvas());
   }
   host_->SyncFrame();
-  if (frame_.Maximized()) host_->showMaximized();
-  else host_->show();
+  if (frame_.Maximized())
+    host_->showMaximized();
+  else
+    host_->show();
   host_->raise();
   host_->activateWindow();
   if (client)

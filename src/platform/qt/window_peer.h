@@ -120,7 +120,7 @@ class FrameHost : public QMainWindow {
 class QtWindowPeer : public ui::WindowPeer {
  public:
   // A top-level window, or (embedded) a frame's client that lives in the frame's central area.
-  QtWindowPeer(QtBackend& backend, ui::Window& window, QWidget* parent, bool embedded);
+  QtWindowPeer(ui::Window& window, QWidget* parent, bool embedded);
   ~QtWindowPeer() override;
   void Show() override;
   void RunModal() override;
