@@ -25,6 +25,8 @@
 namespace kvr {
 namespace {
 
+using test::HangGuard;
+using test::WhenModal;
 using ::testing::ElementsAre;
 
 enum : int { kOpen = 24332, kExit = 24310, kGeneral = 5001, kGroup1 = 5007 };
@@ -242,6 +244,22 @@ TEST(HelpGui, ViewerShowsTopicsByIdAndRefusesUnknownOnes) {
   EXPECT_TRUE(ui::ShowHelp(nullptr, "/tmp/kvr_help.hlp", ui::HelpCommand::HelpOnHelp));
   EXPECT_THAT(viewer->Browser()->toPlainText().toStdString(), ::testing::HasSubstr("Shift+F1"));
   viewer->hide();
+
+  // Asked for from a modal dialog, the viewer must not be blocked by it.
+  HangGuard guard;
+  ui::Dialog dialog(nullptr, {"MODAL", "Modal", {}});
+  WhenModal([&](QWidget* w) {
+    EXPECT_TRUE(ui::ShowHelp(&dialog, "/tmp/kvr_help.hlp", ui::HelpCommand::Contents));
+    auto* shown = static_cast<qtui::HelpViewer*>(backend->HelpWindow());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->parentWidget(), w);
+    dialog.Destroy();
+  });
+  dialog.Execute();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(ui::ShowHelp(nullptr, "/tmp/kvr_help.hlp", ui::HelpCommand::Contents));  // a new one
+  static_cast<QWidget*>(backend->HelpWindow())->hide();
   ui::SetHelpTopics({});
 }
 

@@ -305,6 +305,15 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
   }
   if (!d_->help) d_->help = new HelpViewer;
   HelpViewer* viewer = d_->help;
+  // A modal dialog blocks every other window: help asked for from inside one must belong to it
+  // to be usable (it goes when that dialog goes, and comes back on the next request).
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == viewer) modal = nullptr;
+  if (viewer->parentWidget() != modal) {
+    const QRect geometry = viewer->geometry();
+    viewer->setParent(modal, Qt::Window);
+    viewer->setGeometry(geometry);
+  }
   viewer->SetFile(ToQString(file));
   switch (command) {
     case ui::HelpCommand::Contents:
