@@ -226,6 +226,26 @@ TEST(WindowGui, ScrollerPaintAndCloseFromItsOwnKey) {
   EXPECT_TRUE(watch.isNull());
 }
 
+TEST(WindowGui, ExecuteModalReturnsOnceTheWindowIsClosed) {
+  HangGuard guard;
+  struct Summary : ui::Window {
+    Summary() : ui::Window(nullptr, "Summary") {}
+    void EvKeyDown(int key, int) override {
+      if (key == ui::key::Return) CloseWindow();
+    }
+    void CleanupWindow() override { ++cleanups; }
+    int cleanups = 0;
+  } win;
+  WhenModal([](QWidget* w) {
+    auto* canvas = w->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(canvas, nullptr);
+    QTest::keyClick(canvas, Qt::Key_Return);
+  });
+  win.ExecuteModal();
+  EXPECT_FALSE(win.IsCreated());
+  EXPECT_EQ(win.cleanups, 1);
+}
+
 TEST(HelpGui, ViewerShowsTopicsByIdAndRefusesUnknownOnes) {
   ui::SetHelpTopics(
       {{0, "Contents", "Start here."}, {kOpen, "Open", "Opens a database file.\n\nAsks first."}});

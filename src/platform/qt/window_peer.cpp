@@ -469,7 +469,10 @@ void QtFramePeer::DestroyWindow() {
 }
 
 void QtFramePeer::Invalidate() {
-  if (host_ && host_->centralWidget()) host_->centralWidget()->update();
+  if (!host_ || !host_->centralWidget()) return;
+  QWidget* c = host_->centralWidget();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
+  c->update();
 }
 
 void QtFramePeer::CaptionChanged() {
