@@ -40,6 +40,10 @@
 // driver queued with OnModalWindow and then returns; without one the window is closed and the fact
 // recorded as an error.
 //
+// Printing draws every page into a RecordingDC (a US Letter page, see recording_dc.h) and records
+// it; the print dialog answers SetPrintDialogAnswer. PrintToPdf also writes a real PDF of those
+// pages (pdf_writer.h) and returns false when the file cannot be written.
+//
 // Time. PostDelayed callbacks fall due by platform::GetClock(): a test with a FakeClock advances it
 // and calls Pump() (or RunDueCallbacks()). Run(frame) creates the frame if needed, runs the due
 // callbacks and returns at once with the Quit code (0 unless Quit was called).
