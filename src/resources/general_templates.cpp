@@ -2,69 +2,14 @@
 
 #include <string>
 #include <utility>
+#include "resources/template_builder.h"
 
 namespace kvr::resources {
 
 using ui::ControlKind;
 using ui::ControlSpec;
 using ui::IDC_STATIC;
-
-namespace {
-
-ControlSpec Label(std::string text, int row, int col, int parent = 0, int colSpan = 1) {
-  ControlSpec c;
-  c.kind = ControlKind::Static;
-  c.text = std::move(text);
-  c.row = row;
-  c.col = col;
-  c.colSpan = colSpan;
-  c.parent = parent;
-  return c;
-}
-
-ControlSpec Control(int id, ControlKind kind, std::string text, int row, int col, int parent = 0,
-                    int widthChars = 0) {
-  ControlSpec c;
-  c.id = id;
-  c.kind = kind;
-  c.text = std::move(text);
-  c.row = row;
-  c.col = col;
-  c.parent = parent;
-  c.widthChars = widthChars;
-  return c;
-}
-
-ControlSpec Edit(int id, int row, int col, int widthChars, int limit = 0, int parent = 0) {
-  ControlSpec c = Control(id, ControlKind::Edit, "", row, col, parent, widthChars);
-  c.limit = limit;
-  return c;
-}
-
-ControlSpec List(int id, int row, int col, int widthChars, int parent = 0) {
-  return Control(id, ControlKind::DropDownList, "", row, col, parent, widthChars);
-}
-
-ControlSpec Radio(int id, std::string text, int row, int col, int parent) {
-  ControlSpec c = Control(id, ControlKind::RadioButton, std::move(text), row, col, parent);
-  c.radioGroup = 1;
-  return c;
-}
-
-ControlSpec Box(int id, std::string text, int row, int col, int colSpan) {
-  ControlSpec c = Control(id, ControlKind::GroupBox, std::move(text), row, col);
-  c.colSpan = colSpan;
-  return c;
-}
-
-ControlSpec OkButton(int row, int col) {
-  return Control(ui::IDOK, ControlKind::DefButton, "OK", row, col);
-}
-ControlSpec CancelButton(int row, int col) {
-  return Control(ui::IDCANCEL, ControlKind::Button, "Cancel", row, col);
-}
-
-}  // namespace
+using namespace build;
 
 const ui::DialogTemplate& GeneralTemplate() {
   static const ui::DialogTemplate tpl = [] {

@@ -2,37 +2,13 @@
 
 #include <string>
 #include <utility>
+#include "resources/template_builder.h"
 
 namespace kvr::resources {
 
 using ui::ControlKind;
 using ui::ControlSpec;
-
-namespace {
-
-ControlSpec Make(int id, ControlKind kind, std::string text, int row, int col, int parent = 0) {
-  ControlSpec c;
-  c.id = id;
-  c.kind = kind;
-  c.text = std::move(text);
-  c.row = row;
-  c.col = col;
-  c.parent = parent;
-  return c;
-}
-
-ControlSpec Label(std::string text, int row, int col) {
-  return Make(ui::IDC_STATIC, ControlKind::Static, std::move(text), row, col);
-}
-
-ControlSpec Edit(int id, int row, int col, int widthChars, int limit) {
-  ControlSpec c = Make(id, ControlKind::Edit, "", row, col);
-  c.widthChars = widthChars;
-  c.limit = limit;
-  return c;
-}
-
-}  // namespace
+using namespace build;
 
 const ui::DialogTemplate& GroupTemplate() {
   static const ui::DialogTemplate tpl = [] {
@@ -55,25 +31,26 @@ const ui::DialogTemplate& GroupTemplate() {
     c.push_back(Label("Long Timer", 5, 0));
     c.push_back(Edit(IDC_GRP_LONG_TIMER, 5, 1, 5, 3));
     c.push_back(Label("Min.", 5, 2));
-    c.push_back(Make(IDC_GRP_ENABLED, ControlKind::CheckBox, "This Group", 0, 3));
-    c.push_back(Make(IDC_GRP_AUTO_ACK, ControlKind::CheckBox, "Auto ACK", 1, 3));
-    c.push_back(Make(IDC_GRP_ACK_REQUEST, ControlKind::CheckBox, "ACK Request", 2, 3));
+    c.push_back(Control(IDC_GRP_ENABLED, ControlKind::CheckBox, "This Group", 0, 3));
+    c.push_back(Control(IDC_GRP_AUTO_ACK, ControlKind::CheckBox, "Auto ACK", 1, 3));
+    c.push_back(Control(IDC_GRP_ACK_REQUEST, ControlKind::CheckBox, "ACK Request", 2, 3));
 
     for (int s = 0; s < 4; ++s) {
       const int box = GroupShiftBoxId(s);
-      ControlSpec b = Make(box, ControlKind::GroupBox, "Shift " + std::to_string(s + 1), 6 + s, 0);
+      ControlSpec b =
+          Control(box, ControlKind::GroupBox, "Shift " + std::to_string(s + 1), 6 + s, 0);
       b.colSpan = 4;
       c.push_back(b);
       for (int d = 0; d < 6; ++d) {
-        ControlSpec r = Make(GroupDirId(s, d), ControlKind::RadioButton,
-                             std::string("DIR ") + static_cast<char>('A' + d), 0, d, box);
+        ControlSpec r = Control(GroupDirId(s, d), ControlKind::RadioButton,
+                                std::string("DIR ") + static_cast<char>('A' + d), 0, d, box);
         r.radioGroup = 1;
         c.push_back(r);
       }
     }
 
-    c.push_back(Make(ui::IDOK, ControlKind::DefButton, "OK", 10, 2));
-    c.push_back(Make(ui::IDCANCEL, ControlKind::Button, "Cancel", 10, 3));
+    c.push_back(Control(ui::IDOK, ControlKind::DefButton, "OK", 10, 2));
+    c.push_back(Control(ui::IDCANCEL, ControlKind::Button, "Cancel", 10, 3));
     return t;
   }();
   return tpl;

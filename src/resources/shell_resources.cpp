@@ -1,10 +1,13 @@
 #include "resources/shell_resources.h"
 
+#include "resources/template_builder.h"
+
 #include <string>
 
 namespace kvr::resources {
 
 using ui::ControlKind;
+using namespace build;
 using ui::MenuItem;
 
 namespace {
@@ -26,19 +29,6 @@ MenuItem Spacer() {
 }
 MenuItem Popup(const char* text, std::vector<MenuItem> children) {
   return MenuItem{text, 0, false, std::move(children)};
-}
-
-ui::ControlSpec Control(int id, ControlKind kind, const char* text, int row, int col,
-                        int rowSpan = 1, int colSpan = 1) {
-  ui::ControlSpec c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.row = row;
-  c.col = col;
-  c.rowSpan = rowSpan;
-  c.colSpan = colSpan;
-  return c;
 }
 
 ui::DialogTemplate Template(const char* name, const char* caption,
@@ -184,12 +174,13 @@ const ui::DialogTemplate& AboutTemplate() {
   static const ui::DialogTemplate tpl =
       Template("29", "About the Caltone KVR",
                {
-                   Control(IDC_ABOUT_TITLE, ControlKind::Static,
-                           "Caltone KVR Configuration Utility", 0, 0, 1, 3),
-                   Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0, 1, 3),
-                   Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0, 1, 3),
-                   Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0, 1, 3),
-                   Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0, 1, 3),
+                   Span(Control(IDC_ABOUT_TITLE, ControlKind::Static,
+                                "Caltone KVR Configuration Utility", 0, 0),
+                        3),
+                   Span(Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0), 3),
+                   Span(Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0), 3),
+                   Span(Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0), 3),
+                   Span(Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0), 3),
                    Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 1),
                });
   return tpl;

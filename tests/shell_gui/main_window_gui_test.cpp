@@ -82,7 +82,7 @@ class ShellGuiTest : public ::testing::Test {
   fs::path oldDir_;
 };
 
-// The texts of a menu's actions, recursively, with their ids from the menu specification.
+// The texts of a menu's actions, recursively, with their ids from the menu definition.
 void CollectActions(const QList<QAction*>& actions, std::set<std::string>& texts) {
   for (QAction* a : actions) {
     if (a->isSeparator()) continue;

@@ -81,52 +81,52 @@ void TemplateDialog::Build() {
     QGridLayout* grid;
   };
   std::map<int, Box> boxes;
-  for (const auto& spec : tpl.controls) {
-    if (spec.kind != ControlKind::GroupBox || spec.id == ui::IDC_STATIC) continue;
-    auto* box = new QGroupBox(ToQString(spec.text));
-    boxes[spec.id] = {box, new QGridLayout(box)};
+  for (const auto& def : tpl.controls) {
+    if (def.kind != ControlKind::GroupBox || def.id == ui::IDC_STATIC) continue;
+    auto* box = new QGroupBox(ToQString(def.text));
+    boxes[def.id] = {box, new QGridLayout(box)};
   }
 
   const auto& controls = tpl.controls;
   for (size_t i = 0; i < controls.size(); ++i) {
-    const ui::ControlSpec& spec = controls[i];
+    const ui::ControlSpec& def = controls[i];
     QGridLayout* grid = root;
     QWidget* container = this;
     // A group box may sit in another one, but never in itself.
-    auto parent = boxes.find(spec.parent);
-    if (spec.parent != 0 && parent != boxes.end() && spec.parent != spec.id) {
+    auto parent = boxes.find(def.parent);
+    if (def.parent != 0 && parent != boxes.end() && def.parent != def.id) {
       grid = parent->second.grid;
       container = parent->second.box;
     }
     QWidget* w = nullptr;
-    if (spec.kind == ControlKind::GroupBox && spec.id != ui::IDC_STATIC) {
-      w = boxes[spec.id].box;
+    if (def.kind == ControlKind::GroupBox && def.id != ui::IDC_STATIC) {
+      w = boxes[def.id].box;
       w->setParent(container);
     } else {
-      w = Make(spec, container);
+      w = Make(def, container);
     }
-    if (spec.kind == ControlKind::Static) {
+    if (def.kind == ControlKind::Static) {
       // A mnemonic in a label focuses the next field of the template.
       auto* label = static_cast<QLabel*>(w);
       bool buddy = false;
-      if (spec.text.find('&') != std::string::npos) {
+      if (def.text.find('&') != std::string::npos) {
         for (size_t j = i + 1; j < controls.size() && !buddy; ++j)
           if (TakesInput(controls[j].kind) && controls[j].id != ui::IDC_STATIC) {
             label->setProperty("kvrBuddy", controls[j].id);  // bound once it exists
             buddy = true;
           }
       }
-      if (spec.id != ui::IDC_STATIC) hasBuddy_[spec.id] = buddy;
-      label->setText(buddy ? ToQString(spec.text) : StripMnemonic(ToQString(spec.text)));
+      if (def.id != ui::IDC_STATIC) hasBuddy_[def.id] = buddy;
+      label->setText(buddy ? ToQString(def.text) : StripMnemonic(ToQString(def.text)));
     }
     Qt::Alignment align =
-        spec.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
-    grid->addWidget(w, spec.row, spec.col, std::max(1, spec.rowSpan), std::max(1, spec.colSpan),
+        def.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
+    grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan),
                     align);
-    if (spec.id != ui::IDC_STATIC) {
-      w->setObjectName(QString("ctl%1").arg(spec.id));
-      widgets_[spec.id] = w;
-      Connect(spec, w);
+    if (def.id != ui::IDC_STATIC) {
+      w->setObjectName(QString("ctl%1").arg(def.id));
+      widgets_[def.id] = w;
+      Connect(def, w);
     }
   }
   for (QLabel* label : findChildren<QLabel*>()) {
@@ -134,14 +134,14 @@ void TemplateDialog::Build() {
     if (id.isValid())
       if (QWidget* buddy = ControlWidget(id.toInt())) label->setBuddy(buddy);
   }
-  for (const auto& spec : controls)
-    if (spec.id != ui::IDC_STATIC) SyncControl(spec.id);
+  for (const auto& def : controls)
+    if (def.id != ui::IDC_STATIC) SyncControl(def.id);
 }
 
-QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
-  const QString text = ToQString(spec.text);
+QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
+  const QString text = ToQString(def.text);
   QWidget* w = nullptr;
-  switch (spec.kind) {
+  switch (def.kind) {
     case ControlKind::Static: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
@@ -150,8 +150,8 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
-      int chars = spec.widthChars > 0 ? spec.widthChars
-                                      : (spec.limit > 0 ? std::clamp(spec.limit, 3, 30) + 1 : 0);
+      int chars = def.widthChars > 0 ? def.widthChars
+                                      : (def.limit > 0 ? std::clamp(def.limit, 3, 30) + 1 : 0);
       if (chars > 0) edit->setFixedWidth(chars * CharWidth(edit) + 14);
       w = edit;
       break;
@@ -159,16 +159,16 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     case ControlKind::MultiEdit: {
       auto* edit = new QPlainTextEdit(parent);
       edit->setTabChangesFocus(true);
-      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, spec.rowSpan * 2) +
+      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, def.rowSpan * 2) +
                              12);
-      if (spec.widthChars > 0) edit->setMinimumWidth(spec.widthChars * CharWidth(edit) + 20);
+      if (def.widthChars > 0) edit->setMinimumWidth(def.widthChars * CharWidth(edit) + 20);
       w = edit;
       break;
     }
     case ControlKind::Button:
     case ControlKind::DefButton: {
       auto* button = new QPushButton(text, parent);
-      button->setDefault(spec.kind == ControlKind::DefButton);
+      button->setDefault(def.kind == ControlKind::DefButton);
       // Buttons keep their own size, as on a classic dialog, instead of filling the column.
       button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
       button->setMinimumWidth(std::max(button->sizeHint().width(), 10 * CharWidth(button)));
@@ -181,14 +181,14 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     case ControlKind::RadioButton: {
       auto* radio = new QRadioButton(text, parent);
       radio->setAutoExclusive(false);  // the button group decides
-      auto key = std::make_pair(spec.parent, spec.radioGroup);
+      auto key = std::make_pair(def.parent, def.radioGroup);
       QButtonGroup*& group = radio_[key];
       if (!group) {
         group = new QButtonGroup(this);
         group->setExclusive(true);
       }
-      group->addButton(radio, spec.id);
-      radioOf_[spec.id] = group;
+      group->addButton(radio, def.id);
+      radioOf_[def.id] = group;
       w = radio;
       break;
     }
@@ -198,10 +198,10 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
     case ControlKind::DropDownList:
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(parent);
-      combo->setEditable(spec.kind == ControlKind::ComboBox);
+      combo->setEditable(def.kind == ControlKind::ComboBox);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-      if (spec.widthChars > 0) combo->setMinimumWidth(spec.widthChars * CharWidth(combo) + 30);
+      if (def.widthChars > 0) combo->setMinimumWidth(def.widthChars * CharWidth(combo) + 30);
       w = combo;
       break;
     }
@@ -209,23 +209,23 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& spec, QWidget* parent) {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       // A few rows per grid row it spans, not Qt's large default.
-      const int rows = std::max(4, 3 * std::max(1, spec.rowSpan));
+      const int rows = std::max(4, 3 * std::max(1, def.rowSpan));
       list->setFixedHeight(rows * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
-      if (spec.widthChars > 0) list->setMinimumWidth(spec.widthChars * CharWidth(list) + 24);
+      if (def.widthChars > 0) list->setMinimumWidth(def.widthChars * CharWidth(list) + 24);
       w = list;
       break;
     }
     case ControlKind::ProgressBar: {
       auto* bar = new QProgressBar(parent);
       bar->setTextVisible(false);
-      bar->setMinimumWidth(spec.widthChars > 0 ? spec.widthChars * CharWidth(bar) : 240);
+      bar->setMinimumWidth(def.widthChars > 0 ? def.widthChars * CharWidth(bar) : 240);
       w = bar;
       break;
     }
   }
-  if (spec.kind == ControlKind::Static && spec.widthChars > 0)
-    w->setMinimumWidth(spec.widthChars * CharWidth(w));
-  if (!spec.tooltip.empty()) w->setToolTip(ToQString(spec.tooltip));
+  if (def.kind == ControlKind::Static && def.widthChars > 0)
+    w->setMinimumWidth(def.widthChars * CharWidth(w));
+  if (!def.tooltip.empty()) w->setToolTip(ToQString(def.tooltip));
   return w;
 }
 
@@ -240,9 +240,9 @@ void TemplateDialog::Watch(QWidget* w, int id) {
 
 // Widget -> model. Each handler calls into the model last: the model may end or delete the
 // dialog, and nothing here may be touched afterwards.
-void TemplateDialog::Connect(const ui::ControlSpec& spec, QWidget* w) {
-  const int id = spec.id;
-  switch (spec.kind) {
+void TemplateDialog::Connect(const ui::ControlSpec& def, QWidget* w) {
+  const int id = def.id;
+  switch (def.kind) {
     case ControlKind::Button:
     case ControlKind::DefButton:
     case ControlKind::CheckBox:
@@ -289,8 +289,8 @@ void TemplateDialog::Connect(const ui::ControlSpec& spec, QWidget* w) {
     default:
       break;
   }
-  if (spec.kind != ControlKind::Static && spec.kind != ControlKind::GroupBox &&
-      spec.kind != ControlKind::ProgressBar)
+  if (def.kind != ControlKind::Static && def.kind != ControlKind::GroupBox &&
+      def.kind != ControlKind::ProgressBar)
     Watch(w, id);
 }
 

@@ -36,8 +36,8 @@ class TemplateDialog : public QDialog {
 
  private:
   void Build();
-  QWidget* Make(const ui::ControlSpec& spec, QWidget* parent);
-  void Connect(const ui::ControlSpec& spec, QWidget* w);
+  QWidget* Make(const ui::ControlSpec& def, QWidget* parent);
+  void Connect(const ui::ControlSpec& def, QWidget* w);
   void Watch(QWidget* w, int id);
 
   ui::Dialog* model_;

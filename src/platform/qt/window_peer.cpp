@@ -118,11 +118,11 @@ bool Canvas::focusNextPrevChild(bool) {
 // ---------------------------------------------------------------------------------------------
 // Menus
 
-void MenuBinder::Fill(QMenuBar* bar, const ui::MenuSpec& spec) {
+void MenuBinder::Fill(QMenuBar* bar, const ui::MenuSpec& def) {
   bar->clear();
   for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
   Forget(false);
-  for (const ui::MenuItem& item : spec.items) {
+  for (const ui::MenuItem& item : def.items) {
     if (!item.children.empty()) {
       QMenu* menu = bar->addMenu(ToQString(item.text));
       FillMenu(menu, item.children);
@@ -278,12 +278,12 @@ void FrameHost::SyncMenu() {
 void FrameHost::BuildToolbar() {
   toolbar_->clear();
   binder_->Forget(true);
-  const ui::ToolbarSpec& spec = frame_->Toolbar();
-  toolbar_->setWindowTitle(ToQString(spec.caption.empty() ? "Toolbar" : spec.caption));
+  const ui::ToolbarSpec& def = frame_->Toolbar();
+  toolbar_->setWindowTitle(ToQString(def.caption.empty() ? "Toolbar" : def.caption));
   QFont font = toolbar_->font();
   font.setPointSize(10);
   toolbar_->setFont(font);
-  for (const ui::ToolButton& b : spec.buttons) {
+  for (const ui::ToolButton& b : def.buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
       continue;
@@ -294,20 +294,20 @@ void FrameHost::BuildToolbar() {
     action->setToolTip(ToQString(b.tooltip));
     toolbar_->addAction(action);
   }
-  builtToolbar_ = spec.buttons;
+  builtToolbar_ = def.buttons;
 }
 
 void FrameHost::SyncFrame() {
   if (!frame_) return;
   setWindowTitle(ToQString(frame_->Caption()));
-  const ui::ToolbarSpec& spec = frame_->Toolbar();
-  bool same = spec.buttons.size() == builtToolbar_.size() &&
-              std::equal(spec.buttons.begin(), spec.buttons.end(), builtToolbar_.begin(),
+  const ui::ToolbarSpec& def = frame_->Toolbar();
+  bool same = def.buttons.size() == builtToolbar_.size() &&
+              std::equal(def.buttons.begin(), def.buttons.end(), builtToolbar_.begin(),
                          [](const ui::ToolButton& a, const ui::ToolButton& b) {
                            return a.id == b.id && a.tooltip == b.tooltip && a.icon == b.icon;
                          });
   if (!same || toolbar_->actions().isEmpty()) BuildToolbar();
-  toolbar_->setVisible(!spec.buttons.empty());
+  toolbar_->setVisible(!def.buttons.empty());
   // Hints show in the status bar while the pointer is on a menu item or a tool button.
   const ui::HintTable& hints = frame_->Hints();
   for (const auto& [id, action] : binder_->Actions()) {

@@ -53,7 +53,7 @@ class MenuBinder : public QObject {
  public:
   MenuBinder(QObject* parent, ui::Window* target) : QObject(parent), target_(target) {}
   void Detach() { target_ = nullptr; }
-  void Fill(QMenuBar* bar, const ui::MenuSpec& spec);
+  void Fill(QMenuBar* bar, const ui::MenuSpec& def);
   // A new action for a command id (a menu item or a tool button each have their own, so that a
   // tool button's icon never shows on the menu bar).
   QAction* Action(int id, const QString& text);

@@ -15,15 +15,15 @@ bool IsPushButton(ControlKind k) { return k == ControlKind::Button || k == Contr
 
 Dialog::Dialog(Owner* parent, const DialogTemplate& tpl)
     : parent_(parent), tpl_(tpl), caption_(tpl.caption) {
-  for (const auto& spec : tpl_.controls) {
-    if (spec.id == IDC_STATIC) continue;
-    ControlState& c = controls_[spec.id];
-    c.kind = spec.kind;
-    if (!IsList(spec.kind)) c.text = spec.text;
-    c.limit = spec.limit;
-    c.readOnly = spec.readOnly;
-    c.enabled = !spec.disabled;
-    c.tooltip = spec.tooltip;
+  for (const auto& def : tpl_.controls) {
+    if (def.id == IDC_STATIC) continue;
+    ControlState& c = controls_[def.id];
+    c.kind = def.kind;
+    if (!IsList(def.kind)) c.text = def.text;
+    c.limit = def.limit;
+    c.readOnly = def.readOnly;
+    c.enabled = !def.disabled;
+    c.tooltip = def.tooltip;
   }
 }
 
@@ -129,13 +129,13 @@ void Dialog::Check(int id, bool on) {
   if (on && c.kind == ControlKind::RadioButton) {
     // Radio buttons of one group are exclusive.
     const ControlSpec* mine = tpl_.Find(id);
-    for (const auto& spec : tpl_.controls) {
-      if (spec.id == id || spec.id == IDC_STATIC || spec.kind != ControlKind::RadioButton) continue;
-      if (mine && spec.parent == mine->parent && spec.radioGroup == mine->radioGroup) {
-        ControlState& other = Ctl(spec.id);
+    for (const auto& def : tpl_.controls) {
+      if (def.id == id || def.id == IDC_STATIC || def.kind != ControlKind::RadioButton) continue;
+      if (mine && def.parent == mine->parent && def.radioGroup == mine->radioGroup) {
+        ControlState& other = Ctl(def.id);
         if (other.checked) {
           other.checked = false;
-          Changed(spec.id);
+          Changed(def.id);
         }
       }
     }
