@@ -310,6 +310,11 @@ int main(int argc, char** argv) {
   faults->add_option("--end-after-packets", opt.faults.endAfterPackets,
                      "Deliver N packets of a high-speed read, then answer requests with 0x90 "
                      "(no more data)");
+  faults
+      ->add_option("--corrupt-stored", opt.faults.corruptStored,
+                   "Keep image byte OFFSET of every written database wrong, like failing memory "
+                   "(acknowledged all the same; kvr write --verify finds it)")
+      ->check(CLI::Range(0, static_cast<int>(kvr::link::kImageSize) - 1));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -103,8 +103,7 @@ void UnitModel::HighFrame(std::vector<uint8_t>& out) {
       if (packetsMask_ == (1u << kDatabasePackets) - 1) {
         image_ = staging_;
         writing_ = false;
-        written_ = true;
-        ++writes_;
+        Stored();
       }
       break;
     }
@@ -180,9 +179,17 @@ void UnitModel::LowDatabase(std::vector<uint8_t>& out) {
   if (faults_.dropAck.count(packetsReceived_)) return;  // as if it never arrived
   // Stay ready for the same message again: the programmer repeats it if our answer is lost.
   std::memcpy(image_.data(), frame_.data() + 2, kImageSize);
+  Stored();
+  LowReply(out, kAcknowledge);
+}
+
+// A complete database has been taken over.
+void UnitModel::Stored() {
+  if (faults_.corruptStored >= 0 && faults_.corruptStored < static_cast<int>(kImageSize)) {
+    image_[static_cast<std::size_t>(faults_.corruptStored)] ^= 0x01;
+  }
   written_ = true;
   ++writes_;
-  LowReply(out, kAcknowledge);
 }
 
 void UnitModel::Reply(std::vector<uint8_t>& out, const uint8_t* frame, std::size_t n) {

@@ -22,6 +22,7 @@ struct UnitFaults {
   int shortAfter = -1;        // a low-speed database message to the programmer stops after this
                               // many bytes
   int endAfterPackets = -1;   // a request for packet number N or higher gets 0x90 (no more data)
+  int corruptStored = -1;     // a written database keeps this image byte wrong (failing memory)
 };
 
 class UnitModel {
@@ -58,6 +59,7 @@ class UnitModel {
   void Reply(std::vector<uint8_t>& out, const uint8_t* frame, std::size_t n);
   void HighReply(std::vector<uint8_t>& out, uint8_t code, uint16_t number);
   void LowReply(std::vector<uint8_t>& out, uint8_t code);
+  void Stored();
 
   UnitFaults faults_;
   Image image_{};

@@ -246,6 +246,16 @@ TEST_F(LinkIntegration, KvrWriteVerifyAndRead) {
   EXPECT_EQ(FileBytes(copy), FileBytes(source));
 }
 
+TEST_F(LinkIntegration, KvrWriteVerifyReportsTheFirstDifference) {
+  const fs::path source = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(source.string(), false), FileError::None);
+  auto sim = StartSim({"--corrupt-stored", "4100"});
+
+  const CliResult w = RunKvr({"write", "--port", sim->device(), "--verify", source});
+  EXPECT_EQ(w.status, 1) << w.out << w.err;
+  EXPECT_NE(w.err.find("differs at offset 4100 (0x1004)"), std::string::npos) << w.err;
+}
+
 TEST_F(LinkIntegration, KvrReadFailureWritesNoFile) {
   auto sim = StartSim({"--end-after-packets", "2"});
   const fs::path target = dir / "read.dat";
