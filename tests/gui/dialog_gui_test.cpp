@@ -274,16 +274,26 @@ TEST(FileDialogGui, FilterInitialNameAndDefaultExtension) {
   EXPECT_EQ(data.fileName, dir.filePath("site.dat").toStdString());  // untouched on cancel
 }
 
-// Not a check: with KVR_SCREENSHOT_DIR set, saves a picture of the sample dialog.
-TEST(DialogGui, Screenshot) {
-  const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KVR_SCREENSHOT_DIR not set";
+// Every control of the template is shown whole inside the dialog at its natural size: nothing
+// clipped or hidden. With KVR_SCREENSHOT_DIR set, also saves a picture of the dialog.
+TEST(DialogGui, LaysOutEveryControlWithinTheDialog) {
   HangGuard guard;
   SampleDialog dialog;
   dialog.SetCaption("Sample dialog");
   WhenModal([&](QWidget* w) {
     QApplication::processEvents();
-    w->grab().save(QDir(dir).filePath("sample_dialog.png"));
+    const QRect inside = w->rect();
+    for (const ui::ControlSpec& c : SampleTemplate().controls) {
+      if (c.id == ui::IDC_STATIC) continue;
+      auto* widget = w->findChild<QWidget*>(QString("ctl%1").arg(c.id));
+      ASSERT_NE(widget, nullptr) << c.id;
+      EXPECT_TRUE(widget->isVisible()) << c.id;
+      const QRect r(widget->mapTo(w, QPoint(0, 0)), widget->size());
+      EXPECT_TRUE(inside.contains(r)) << "control " << c.id << " is clipped";
+      EXPECT_GE(r.width(), widget->minimumSizeHint().width()) << c.id;
+    }
+    const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath("sample_dialog.png"));
     dialog.Destroy();
   });
   dialog.Execute();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <vector>
 
 #include "gui_helpers.h"
 #include "platform/qt/help_viewer.h"
@@ -166,29 +167,38 @@ TEST_F(FrameGui, HelpCursorFollowsTheFrame) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Not a check: with KVR_SCREENSHOT_DIR set, saves a picture of the frame.
-TEST_F(FrameGui, Screenshot) {
-  const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KVR_SCREENSHOT_DIR not set";
-  groupOn = false;
-  QTest::qWait(300);
-  main->menuBar()->actions()[0]->menu()->actions()[0]->showStatusText(main->menuBar());
+// A highlighted menu item puts its hint in the status bar. With KVR_SCREENSHOT_DIR set, also saves
+// a picture of the frame.
+TEST_F(FrameGui, MenuItemShowsItsHint) {
+  QAction* open = MenuAction("&Open...");
+  ASSERT_NE(open, nullptr);
+  open->showStatusText(main->menuBar());
   QApplication::processEvents();
-  main->grab().save(dir + "/frame.png");
+  EXPECT_EQ(main->statusBar()->currentMessage(), "Opens an existing document");
+  const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) main->grab().save(dir + "/frame.png");
 }
 
-TEST(ToolIcons, Screenshot) {
+// Each command's button has a picture of its own, so no two toolbar buttons look alike. With
+// KVR_SCREENSHOT_DIR set, also saves the strip of pictures.
+TEST(ToolIcons, EachCommandHasItsOwnPicture) {
+  const char* names[] = {"open",   "save", "saveas", "new",     "general", "group1",  "group8",
+                         "points", "dirA", "dirF",   "copydir", "program", "summary", "help"};
+  std::vector<QImage> images;
+  for (const char* n : names) {
+    QImage img = qtui::ToolIcon(n).pixmap(24, 24).toImage();
+    ASSERT_FALSE(img.isNull()) << n;
+    for (size_t i = 0; i < images.size(); ++i) EXPECT_NE(img, images[i]) << n << " vs " << names[i];
+    images.push_back(img);
+  }
   const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KVR_SCREENSHOT_DIR not set";
-  const char* names[] = {"open",    "save",    "saveas",  "new",  "general",
-                         "group1",  "group8",  "points",  "dirA", "dirF",
-                         "copydir", "program", "summary", "help", "xyz"};
-  QImage strip(28 * 15, 28, QImage::Format_ARGB32);
+  if (dir.isEmpty()) return;
+  QImage strip(28 * static_cast<int>(images.size()), 28, QImage::Format_ARGB32);
   strip.fill(QColor(240, 240, 240));
   QPainter p(&strip);
   int x = 2;
-  for (const char* n : names) {
-    p.drawPixmap(x, 2, qtui::ToolIcon(n).pixmap(24, 24));
+  for (const QImage& img : images) {
+    p.drawImage(x, 2, img);
     x += 28;
   }
   p.end();
