@@ -64,6 +64,11 @@ void Main::InitMainWindow() {
   frame_->SetKeyFilter(
       [this](int key, int modifiers, bool down) { return FilterKey(key, modifiers, down); });
   frame_->SetCommandFilter([this](int id) { return FilterCommand(id); });
+  // F1 on a highlighted menu item: help mode, and the item chosen is answered with its topic.
+  frame_->SetMenuHelp([this](int id) {
+    EnterHelpMode();
+    FilterCommand(id);
+  });
   RegisterCommands();
   frame = frame_.get();
 }

@@ -255,6 +255,16 @@ TEST_F(MainWindowTest, HelpModeReachesGreyedAndDialogCommands) {
   EXPECT_TRUE(Texts().empty());
 }
 
+TEST_F(MainWindowTest, F1OnAHighlightedMenuItemShowsItsTopic) {
+  EXPECT_TRUE(Frame().MenuHelp(CM_FILESAVEAS));
+  EXPECT_TRUE(ui_.FileDialogs().empty()) << "the command must not run";
+  ASSERT_EQ(ui_.HelpCalls().size(), 1u);
+  EXPECT_EQ(ui_.HelpCalls()[0].command, ui::HelpCommand::Context);
+  EXPECT_EQ(ui_.HelpCalls()[0].contextId, CM_FILESAVEAS);
+  EXPECT_FALSE(app_->HelpMode());
+  EXPECT_FALSE(Frame().HelpCursor());
+}
+
 TEST_F(MainWindowTest, EscapeLeavesHelpMode) {
   EXPECT_FALSE(Frame().FilterKey(ui::key::Escape, 0, true))
       << "Escape is not ours outside help mode";

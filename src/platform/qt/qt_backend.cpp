@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -51,12 +52,26 @@ class KeyFilter : public QObject {
     ui::Frame* frame = frame_();
     const int vk = VirtualKey(key->key());
     if (!frame || !vk) return false;
+    if (vk == ui::key::F1 && key->type() == QEvent::KeyPress && MenuHelp(*frame)) {
+      last_.result = true;
+      return true;
+    }
     last_.result =
         frame->FilterKey(vk, ModifierBits(key->modifiers()), key->type() == QEvent::KeyPress);
     return last_.result;
   }
 
  private:
+  // F1 on a highlighted menu item asks for that command's help topic.
+  static bool MenuHelp(ui::Frame& frame) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* item = menu ? menu->activeAction() : nullptr;
+    if (!item || item->menu() || !item->data().isValid()) return false;
+    const int id = item->data().toInt();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    return frame.MenuHelp(id);
+  }
+
   bool SameEvent(QObject* receiver, QKeyEvent* key) const {
     if (key != last_.event || key->type() != last_.type || key->key() != last_.key ||
         key->timestamp() != last_.timestamp || !last_.receiver)

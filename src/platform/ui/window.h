@@ -138,6 +138,15 @@ class Frame : public Window {
   bool FilterKey(int key, int modifiers, bool down) {
     return keyFilter_ && keyFilter_(key, modifiers, down);
   }
+  // F1 pressed while a menu item is highlighted: the backend reports the item's command id here
+  // (and closes the menu) instead of passing the key on.
+  using MenuHelpHandler = std::function<void(int id)>;
+  void SetMenuHelp(MenuHelpHandler handler) { menuHelp_ = std::move(handler); }
+  bool MenuHelp(int id) {
+    if (!menuHelp_) return false;
+    menuHelp_(id);
+    return true;
+  }
   // Shows the context-help cursor instead of the arrow.
   void SetHelpCursor(bool on);
   bool HelpCursor() const { return helpCursor_; }
@@ -156,6 +165,7 @@ class Frame : public Window {
   std::string icon_;
   CommandFilter filter_;
   KeyFilter keyFilter_;
+  MenuHelpHandler menuHelp_;
   bool maximized_ = false;
   bool helpCursor_ = false;
 };
