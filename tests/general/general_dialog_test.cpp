@@ -7,7 +7,7 @@
 
 #include "database/encoding.h"
 #include "resources/general_templates.h"
-#include "test_support.h"
+#include "editor_test.h"
 
 namespace kvr {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "resources/general_templates.h"
-#include "test_support.h"
+#include "editor_test.h"
 
 namespace kvr {
 namespace {

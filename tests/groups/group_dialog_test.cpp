@@ -9,57 +9,21 @@
 #include "database/database.h"
 #include "database/encoding.h"
 #include "database/examples.h"
-#include "platform/headless/headless_backend.h"
-#include "resources/common_templates.h"
+#include "editor_test.h"
 #include "resources/groups_templates.h"
 
 namespace kvr {
 namespace {
 
 using namespace resources;
-using Driver = std::function<void(ui::Dialog&)>;
+using testing::Driver;
 
-class GroupDialogTest : public ::testing::Test {
+class GroupDialogTest : public testing::UiTest {
  protected:
-  void SetUp() override {
-    ResetProcessState();
-    CreateData{kModiconExample};
-    DatabaseChanged = false;
-  }
-  void TearDown() override {
-    for (const auto& e : ui.Errors()) ADD_FAILURE() << "headless UI: " << e;
-  }
   int Run(int index, Driver driver) {
     ui.OnDialogOnce(kGroupTemplateName, std::move(driver));
     return GroupDialog(nullptr, index).Execute();
   }
-  void AnswerWarning(bool discard) {
-    ui.OnDialogOnce("WARNING", [discard](ui::Dialog& d) {
-      d.UserClick(discard ? IDC_WARNING_YES : IDC_WARNING_NO);
-    });
-  }
-  int WarningsShown() const {
-    int n = 0;
-    for (const auto& name : ui.DialogNames()) n += name == "WARNING";
-    return n;
-  }
-  void ExpectError(const ui::Dialog& d, int control, const std::string& message,
-                   bool textSelected = true) {
-    ASSERT_FALSE(ui.MessageBoxes().empty());
-    const auto& box = ui.MessageBoxes().back();
-    EXPECT_EQ(box.text, message);
-    EXPECT_EQ(box.caption, "Error");
-    EXPECT_EQ(box.icon, ui::Icon::Stop);
-    EXPECT_EQ(box.buttons, ui::Buttons::Ok);
-    EXPECT_FALSE(d.Ended());
-    EXPECT_EQ(d.FocusId(), control);
-    if (textSelected) {
-      EXPECT_EQ(d.State(control).selStart, 0);
-      EXPECT_EQ(d.State(control).selEnd, static_cast<int>(d.GetText(control).size()));
-    }
-  }
-
-  headless::TestUi ui;
 };
 
 TEST_F(GroupDialogTest, ShowsTheGroupUnderItsNumber) {
@@ -162,7 +126,7 @@ TEST_F(GroupDialogTest, InvalidEntriesAreRefusedInOrder) {
       d.UserSetText(IDC_GRP_SHORT_TIMER, c.shortTimer);
       d.UserSetText(IDC_GRP_LONG_TIMER, c.longTimer);
       d.UserClick(ui::IDOK);
-      ExpectError(d, c.control, c.message);
+      ExpectError(ui, d, c.control, c.message);
       d.Destroy(ui::IDCANCEL);
     });
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
@@ -176,11 +140,11 @@ TEST_F(GroupDialogTest, CodesOfEightDigitsAreRefused) {
   Run(0, [&](ui::Dialog& d) {
     d.SetText(IDC_GRP_ACK_CODE, "12345678");
     d.UserClick(ui::IDOK);
-    ExpectError(d, IDC_GRP_ACK_CODE, "Ack code has too many digits - maximum is 7.");
+    ExpectError(ui, d, IDC_GRP_ACK_CODE, "Ack code has too many digits - maximum is 7.");
     d.SetText(IDC_GRP_ACK_CODE, "1234567");
     d.SetText(IDC_GRP_INTERROGATE_CODE, "76543210");
     d.UserClick(ui::IDOK);
-    ExpectError(d, IDC_GRP_INTERROGATE_CODE,
+    ExpectError(ui, d, IDC_GRP_INTERROGATE_CODE,
                 "Interrogate code has too many digits - maximum is 7.");
     d.Destroy(ui::IDCANCEL);
   });
@@ -249,7 +213,7 @@ TEST_F(GroupDialogTest, CancelWithoutChangesStillValidates) {
   group[0].SetInterrogateCode(group[0].AckCodeText());
   Run(0, [&](ui::Dialog& d) {
     d.UserClick(ui::IDCANCEL);
-    ExpectError(d, IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different.");
+    ExpectError(ui, d, IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different.");
     d.Destroy(ui::IDCANCEL);
   });
   EXPECT_EQ(WarningsShown(), 0);
@@ -266,7 +230,7 @@ TEST_F(GroupDialogTest, UnshowableDirectoryMustBeChosenOnOk) {
   EXPECT_EQ(group[6].raw, damaged.raw);
   Run(6, [&](ui::Dialog& d) {
     d.UserClick(ui::IDOK);
-    ExpectError(d, GroupDirId(1, 0), "Select a directory for Shift 2.", false);
+    ExpectError(ui, d, GroupDirId(1, 0), "Select a directory for Shift 2.", false);
     d.UserClick(GroupDirId(1, 3));
     d.UserClick(ui::IDOK);
   });

@@ -14,6 +14,7 @@
 #include "link/database_store.h"
 #include "link/link_engine.h"
 #include "platform/serial/posix_serial_port.h"
+#include "scratch_dir.h"
 #include "sim_process.h"
 
 namespace kvr::test {
@@ -49,15 +50,10 @@ class QuietUi final : public link::LinkUi {
 class LinkIntegration : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kvr-link-XXXXXX";
-    dir = ::mkdtemp(tmpl);
+    ASSERT_TRUE(scratch.Valid());
     ResetProcessState();
     CreateData example(kModiconExample);
     original = GetImage();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // The simulator with a database file of its own; --no-pacing unless asked.
@@ -80,7 +76,8 @@ class LinkIntegration : public ::testing::Test {
     link::LinkEngine engine;
   };
 
-  fs::path dir;
+  testing::ScratchDir scratch;
+  fs::path dir = scratch.Path();
   std::array<uint8_t, dbasesize> original{};
 };
 

@@ -14,6 +14,7 @@
 #include "link/pgm_dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "resources/link_templates.h"
+#include "scratch_dir.h"
 
 namespace kvr::test {
 namespace {
@@ -25,10 +26,7 @@ class PgmDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    char tmpl[] = "/tmp/kvr-pgm-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    ASSERT_TRUE(scratch_.Valid());
     ConnectUnit(port, unit);
     std::array<uint8_t, dbasesize> image;
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 5 + 3);
@@ -36,8 +34,6 @@ class PgmDialogTest : public ::testing::Test {
     SetSummaryHook(nullptr);
   }
   void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
     ::unsetenv("KVR_COM3");
     SetSummaryHook(nullptr);
   }
@@ -55,7 +51,7 @@ class PgmDialogTest : public ::testing::Test {
   sim::UnitModel unit;
 
  private:
-  fs::path dir_, old_;
+  testing::ScratchDir scratch_{true};  // the current folder, for KVR.cfg
 };
 
 TEST_F(PgmDialogTest, ControlsAndPortList) {

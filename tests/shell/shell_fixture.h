@@ -17,6 +17,7 @@
 #include "database/examples.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
+#include "scratch_dir.h"
 #include "shell/main_app.h"
 
 namespace kvr::testing {
@@ -26,11 +27,7 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDir_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "kvr-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
+    ASSERT_TRUE(scratch_.Valid());
     ResetProcessState();
     platform::SetClock(&clock_);
   }
@@ -38,9 +35,6 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     platform::SetClock(nullptr);
-    fs::current_path(oldDir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Starts the programmer as main() does, without the event loop.
@@ -91,8 +85,7 @@ class ShellTest : public ::testing::Test {
   headless::TestUi ui_;
   platform::FakeClock clock_{1000};
   std::unique_ptr<Main> app_;
-  fs::path dir_;
-  fs::path oldDir_;
+  ScratchDir scratch_{true};  // the current folder: KVR.cfg and KVR.dat go there
 };
 
 }  // namespace kvr::testing

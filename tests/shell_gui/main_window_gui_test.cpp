@@ -24,6 +24,7 @@
 #include "database/database.h"
 #include "platform/qt/qt_backend.h"
 #include "resources/shell_resources.h"
+#include "scratch_dir.h"
 #include "shell/main_app.h"
 
 namespace kvr {
@@ -35,11 +36,7 @@ using namespace resources;
 class ShellGuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDir_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "kvr-shell-gui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
+    ASSERT_TRUE(scratch_.Valid());
     ResetProcessState();
     // Both files present: no start-up message gets in the way.
     ASSERT_EQ(SaveDatabaseFile("KVR.dat", true), FileError::None);
@@ -47,12 +44,7 @@ class ShellGuiTest : public ::testing::Test {
     app_ = std::make_unique<Main>();
     app_->InitInstance();
   }
-  void TearDown() override {
-    app_.reset();
-    fs::current_path(oldDir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { app_.reset(); }
 
   QMainWindow* Window() {
     return qobject_cast<QMainWindow*>(static_cast<QWidget*>(app_->Frame()->NativeHandle()));
@@ -78,8 +70,7 @@ class ShellGuiTest : public ::testing::Test {
 
   qtui::QtBackend backend_;
   std::unique_ptr<Main> app_;
-  fs::path dir_;
-  fs::path oldDir_;
+  testing::ScratchDir scratch_{true};  // the current folder: KVR.cfg and KVR.dat go there
 };
 
 // The texts of a menu's actions, recursively, with their ids from the menu definition.

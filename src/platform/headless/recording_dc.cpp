@@ -14,41 +14,38 @@ int RecordingDC::Cells(std::string_view text) {
   return n;
 }
 
+DrawCall& RecordingDC::Record(Kind kind) {
+  calls_.emplace_back();
+  calls_.back().kind = kind;
+  return calls_.back();
+}
+
 void RecordingDC::SelectFont(const ui::Font& font) {
   font_ = font;
-  DrawCall c;
-  c.kind = Kind::SelectFont;
+  DrawCall& c = Record(Kind::SelectFont);
   c.font = font;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::SetTextColor(ui::Color color) {
   text_ = color;
-  DrawCall c;
-  c.kind = Kind::SetTextColor;
+  DrawCall& c = Record(Kind::SetTextColor);
   c.color = color;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::SetBkColor(ui::Color color) {
   bk_ = color;
-  DrawCall c;
-  c.kind = Kind::SetBkColor;
+  DrawCall& c = Record(Kind::SetBkColor);
   c.color = color;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::SetBkOpaque(bool opaque) {
   opaque_ = opaque;
-  DrawCall c;
-  c.kind = Kind::SetBkOpaque;
+  DrawCall& c = Record(Kind::SetBkOpaque);
   c.opaque = opaque;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::TextOut(int x, int y, std::string_view text) {
-  DrawCall c;
-  c.kind = Kind::TextOut;
+  DrawCall& c = Record(Kind::TextOut);
   c.x = x;
   c.y = y;
   c.text = std::string(text);
@@ -57,7 +54,6 @@ void RecordingDC::TextOut(int x, int y, std::string_view text) {
   c.bkColor = bk_;
   c.opaque = opaque_;
   c.rect = {x, y, x + Cells(text) * kCharWidth, y + kCharHeight};
-  calls_.push_back(std::move(c));
 }
 
 ui::Size RecordingDC::GetTextExtent(std::string_view text) {
@@ -65,41 +61,33 @@ ui::Size RecordingDC::GetTextExtent(std::string_view text) {
 }
 
 void RecordingDC::FillRect(const ui::Rect& rect, ui::Color color) {
-  DrawCall c;
-  c.kind = Kind::FillRect;
+  DrawCall& c = Record(Kind::FillRect);
   c.rect = rect;
   c.color = color;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::SetPen(ui::Color color, int width) {
   pen_ = color;
   penWidth_ = width;
-  DrawCall c;
-  c.kind = Kind::SetPen;
+  DrawCall& c = Record(Kind::SetPen);
   c.color = color;
   c.penWidth = width;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::MoveTo(int x, int y) {
   pos_ = {x, y};
-  DrawCall c;
-  c.kind = Kind::MoveTo;
+  DrawCall& c = Record(Kind::MoveTo);
   c.x = x;
   c.y = y;
-  calls_.push_back(std::move(c));
 }
 
 void RecordingDC::LineTo(int x, int y) {
-  DrawCall c;
-  c.kind = Kind::LineTo;
+  DrawCall& c = Record(Kind::LineTo);
   c.from = pos_;
   c.x = x;
   c.y = y;
   c.color = pen_;
   c.penWidth = penWidth_;
-  calls_.push_back(std::move(c));
   pos_ = {x, y};
 }
 

@@ -81,6 +81,9 @@ class RecordingDC : public ui::DC {
   static int Cells(std::string_view text);
 
  private:
+  // Appends a call of this kind and returns it to be filled in.
+  DrawCall& Record(DrawCall::Kind kind);
+
   std::vector<DrawCall> calls_;
   ui::Size size_;
   int dpi_;

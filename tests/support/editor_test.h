@@ -1,4 +1,4 @@
-// Shared fixture of the general settings tests: the Modicon example database, a headless user
+// Shared fixture of the editor tests: the Modicon example database, a headless user
 // interface, and helpers that read what the last message box said and where the focus went.
 #pragma once
 
