@@ -294,8 +294,10 @@ std::unique_ptr<ui::WindowPeer> HeadlessBackend::CreateWindowPeer(ui::Window& wi
 }
 
 int HeadlessBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
-                                ui::Buttons buttons, ui::Icon icon) {
+                                ui::Buttons buttons, ui::Icon icon,
+                                ui::DefaultButton defaultButton) {
   MessageBoxRecord r;
+  r.defaultButton = defaultButton;
   r.text = std::string(text);
   r.caption = std::string(caption);
   r.buttons = buttons;

@@ -207,7 +207,8 @@ std::unique_ptr<ui::WindowPeer> QtBackend::CreateWindowPeer(ui::Window& window) 
 }
 
 int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
-                          ui::Buttons buttons, ui::Icon icon) {
+                          ui::Buttons buttons, ui::Icon icon,
+                          ui::DefaultButton defaultButton) {
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
     case ui::Icon::None:
@@ -232,10 +233,13 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
   QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, WidgetOf(owner));
   box.setTextFormat(Qt::PlainText);
   box.setObjectName("messageBox");
+  const bool second = defaultButton == ui::DefaultButton::Second;
   if (buttons == ui::Buttons::YesNo) {
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
   } else {
-    box.setDefaultButton(QMessageBox::Ok);
+    box.setDefaultButton(second && buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel
+                                                                     : QMessageBox::Ok);
     box.setEscapeButton(buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   }
   switch (box.exec()) {

@@ -41,7 +41,7 @@ class QtBackend : public ui::Backend {
   std::unique_ptr<ui::DialogPeer> CreateDialogPeer(ui::Dialog& dialog) override;
   std::unique_ptr<ui::WindowPeer> CreateWindowPeer(ui::Window& window) override;
   int MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
-                 ui::Buttons buttons, ui::Icon icon) override;
+                 ui::Buttons buttons, ui::Icon icon, ui::DefaultButton defaultButton) override;
   bool FileDialog(ui::Owner* owner, bool save, ui::FileDialogData& data) override;
   ui::PrintResult Print(ui::Owner* owner, ui::Printout& printout, bool prompt) override;
   bool PrinterSetup(ui::Owner* owner) override;

@@ -56,7 +56,7 @@ class Backend {
   virtual std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window) = 0;
 
   virtual int MessageBox(Owner* owner, std::string_view text, std::string_view caption,
-                         Buttons buttons, Icon icon) = 0;
+                         Buttons buttons, Icon icon, DefaultButton defaultButton) = 0;
   virtual bool FileDialog(Owner* owner, bool save, FileDialogData& data) = 0;
 
   virtual PrintResult Print(Owner* owner, Printout& printout, bool prompt) = 0;

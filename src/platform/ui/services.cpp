@@ -39,8 +39,8 @@ std::string AppendDefaultExtension(std::string_view path, std::string_view ext) 
 }
 
 int MessageBox(Owner* owner, std::string_view text, std::string_view caption, Buttons buttons,
-               Icon icon) {
-  return GetBackend().MessageBox(owner, text, caption, buttons, icon);
+               Icon icon, DefaultButton defaultButton) {
+  return GetBackend().MessageBox(owner, text, caption, buttons, icon, defaultButton);
 }
 
 bool OpenFileDialog(Owner* owner, FileDialogData& data) {

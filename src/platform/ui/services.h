@@ -17,9 +17,10 @@ namespace kvr::ui {
 class Owner;
 class Frame;
 
-// A modal message box; returns IDOK, IDYES or IDNO. The caption may be empty.
+// A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO. The caption may be empty.
 int MessageBox(Owner* owner, std::string_view text, std::string_view caption,
-               Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+               Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+               DefaultButton defaultButton = DefaultButton::First);
 
 // Data shared by the common open and save dialogs.
 struct FileDialogData {

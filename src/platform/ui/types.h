@@ -10,6 +10,9 @@ namespace kvr::ui {
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 enum class Buttons { Ok, OkCancel, YesNo };
+// Which button Enter presses. Questions whose Yes erases, replaces or discards data default to
+// the second (No), so one stray Enter loses nothing.
+enum class DefaultButton { First, Second };
 enum class Icon { None, Stop, Exclamation, Question, Information };
 
 struct Point {
