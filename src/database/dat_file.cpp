@@ -81,6 +81,21 @@ bool ReplaceFile(const std::string& target, const uint8_t* data, std::size_t siz
   }
   if (path.filename().empty()) return false;
   fs::path folder = path.parent_path();
+
+  // Renaming needs only a writable folder, so a write-protected file would be replaced all the
+  // same: refuse a file that could not be opened for writing, or whose write bits are all off
+  // (which even a privileged user has asked to keep).
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0) return false;
+    int probe;
+    do {
+      probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // no O_TRUNC: leaves the file alone
+    } while (probe < 0 && errno == EINTR);
+    if (probe < 0) return false;
+    ::close(probe);
+  }
   std::string folderName = folder.empty() ? std::string(".") : folder.string();
 
   // A fresh name in the same folder, so the rename stays on one file system.
@@ -96,9 +111,11 @@ bool ReplaceFile(const std::string& target, const uint8_t* data, std::size_t siz
   }
   if (fd < 0) return false;
 
-  // Keep the permissions of the file being replaced.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  // Keep the owner, group and permissions of the file being replaced. Only a privileged process
+  // may give the file away; otherwise the group is kept where the owner belongs to it. The mode
+  // goes last, since a change of owner clears the set-id bits.
+  if (exists) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, (uid_t)-1, old.st_gid);
     (void)::fchmod(fd, old.st_mode & 07777);
   }
 

@@ -41,8 +41,10 @@ FileError LoadDatabaseBytesUnchecked(const uint8_t* data, std::size_t size);
 // Saves the database (Save: runDefaults = true; Save As: false). Runs DefaultValues if asked,
 // writes the image with the file byte order and clears DatabaseChanged.
 // The file is replaced atomically: a temporary file beside it is written, synced and renamed
-// over the target. On any failure the old file is intact, no temporary file is left, the
-// records are exactly as before the call and the result is CannotOpen.
+// over the target, keeping its permissions (and, where the process may, its owner and group).
+// A file that cannot be opened for writing, or that has no write permission at all, is refused.
+// On any failure the old file is intact, no temporary file is left, the records are exactly as
+// before the call and the result is CannotOpen.
 // The ".dat" check is the caller's (see CheckFileExt).
 FileError SaveDatabaseFile(const std::string& path, bool runDefaults);
 

@@ -35,7 +35,7 @@ extern std::string startingDir;      // folder the program was started in
 extern uint8_t fileon, pgmon, pointson, diron;
 extern uint8_t dirAon, dirBon, dirCon, dirDon, dirEon, dirFon;
 extern uint8_t grp1on, grp2on, grp3on, grp4on, grp5on, grp6on, grp7on, grp8on;
-extern bool PWinOpen;  // a progress window is open
+extern bool PWinOpen;  // the summary window exists (one at a time)
 
 // The availability flag of directory i (0..5) and group i (0..7), for code that loops.
 uint8_t& DirOnFlag(std::size_t i);

@@ -38,7 +38,7 @@ void ExampleDialog::SelectPLC5Example() {
 
 bool ExampleDialog::ChangeWarning(int kind) {
   if (ui::MessageBox(this, "All data will be erased - Continue?", "Query", ui::Buttons::YesNo,
-                     ui::Icon::Question) != ui::IDYES) {
+                     ui::Icon::Question, ui::DefaultButton::Second) != ui::IDYES) {
     return false;
   }
   // The chooser stays open: the operator may pick again or close it.

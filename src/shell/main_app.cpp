@@ -245,8 +245,9 @@ bool Main::CanClose() {
       ui::MessageBox(frame_.get(), "Do you want to save changed data before closing application?",
                      "Query", ui::Buttons::YesNo, ui::Icon::Question);
   if (answer != ui::IDYES) return true;
-  // A save that failed has already said why; stay open so the changes are not lost.
-  return CmFileSave();
+  // With no working file yet (the first start) there is nowhere to save: ask for a name.
+  // A save that failed or was cancelled has already said why; stay open so nothing is lost.
+  return workingFile.empty() ? CmFileSaveAs() : CmFileSave();
 }
 
 // ---- Help ----

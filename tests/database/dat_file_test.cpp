@@ -183,6 +183,45 @@ TEST_F(DatabaseTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A privileged save (an installer, a service account) must not hand the file to itself.
+TEST_F(DatabaseTest, SaveKeepsTheOwnerAndGroupWhereItMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may keep another owner";
+  ScratchDir tmp;
+  const std::string path = tmp.File("owned.dat");
+  WriteBytes(path, std::vector<uint8_t>(dbasesize, 0));
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  ASSERT_EQ(SaveDatabaseFile(path, true), FileError::None);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+// Renaming only needs a writable folder; a write-protected file must still be refused, left
+// byte for byte as it was, with no temporary file beside it and the records unchanged.
+TEST_F(DatabaseTest, SaveRefusesAWriteProtectedFileAndLeavesItAlone) {
+  ScratchDir tmp;
+  const std::string path = tmp.File("locked.dat");
+  const std::vector<uint8_t> old(dbasesize, 0x5A);
+  WriteBytes(path, old);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  CreateData{kModiconExample};
+  DatabaseChanged = true;
+  const auto before = GetImage();
+  for (bool runDefaults : {true, false}) {
+    EXPECT_EQ(SaveDatabaseFile(path, runDefaults), FileError::CannotOpen);
+  }
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(GetImage(), before);
+  EXPECT_TRUE(DatabaseChanged);
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"locked.dat"});
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 // A save that runs out of room half-way (file size limit below the image size) must report the
 // failure, keep the old file byte for byte, leave no temporary file and leave memory as it was.
 TEST_F(DatabaseTest, SaveThatFailsHalfWayKeepsTheOldFile) {

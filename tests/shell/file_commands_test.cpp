@@ -1,6 +1,7 @@
 // File > Open, Save, Save As, New Database and the close query, driven through the main frame's
 // commands with scripted file dialogs and answers.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "resources/shell_resources.h"
 #include "shell_fixture.h"
@@ -241,6 +242,7 @@ TEST_F(FileCommandsTest, NewDatabaseReplacesMemoryOnlyAfterYes) {
                                      "All data will be erased - Continue?"));
     EXPECT_EQ(ui_.MessageBoxes()[0].caption, "Query");
     EXPECT_EQ(ui_.MessageBoxes()[0].icon, ui::Icon::Question);
+    EXPECT_EQ(ui_.MessageBoxes()[0].defaultButton, ui::DefaultButton::Second);  // Enter keeps data
     EXPECT_EQ(gen.PlcType(), c.plcType);
     EXPECT_EQ(group[0].TagText() == "PLANT ELECTRICAL", c.example);
     EXPECT_FALSE(DatabaseChanged);
@@ -291,13 +293,39 @@ TEST_F(FileCommandsTest, CloseQuery) {
 }
 
 TEST_F(FileCommandsTest, CloseStaysOpenWhenTheSaveFails) {
-  workingFile.clear();
+  ASSERT_EQ(::chmod("KVR.dat", 0444), 0);  // write-protected: Save refuses it
   DatabaseChanged = true;
   ui_.QueueAnswer(ui::IDYES);
   EXPECT_FALSE(app_->CanClose());
   EXPECT_THAT(Texts(), ElementsAre("Do you want to save changed data before closing application?",
                                    kCannotOpen));
   EXPECT_TRUE(DatabaseChanged);
+}
+
+// The first start has no working file: Yes offers Save As; a cancelled dialog keeps the window
+// (and the changes), a chosen name saves there and lets it close.
+TEST_F(FileCommandsTest, CloseWithoutAWorkingFileOffersSaveAs) {
+  workingFile.clear();
+  gen.SetPollInterval(55);
+  DatabaseChanged = true;
+  ui_.QueueAnswer(ui::IDYES);
+  ui_.QueueFile(std::nullopt);
+  EXPECT_FALSE(app_->CanClose());
+  EXPECT_THAT(Texts(), ElementsAre("Do you want to save changed data before closing application?"));
+  ASSERT_EQ(ui_.FileDialogs().size(), 1u);
+  EXPECT_TRUE(ui_.FileDialogs()[0].save);
+  EXPECT_TRUE(DatabaseChanged);
+
+  ui_.ClearRecords();
+  ui_.QueueAnswer(ui::IDYES);
+  ui_.QueueFile("site.dat");
+  EXPECT_TRUE(app_->CanClose());
+  EXPECT_THAT(Texts(), ElementsAre("Do you want to save changed data before closing application?"));
+  EXPECT_TRUE(ui_.Errors().empty());
+  EXPECT_FALSE(DatabaseChanged);
+  EXPECT_EQ(workingFile, "site.dat");
+  ASSERT_EQ(LoadDatabaseFile("site.dat"), FileError::None);
+  EXPECT_EQ(gen.PollInterval(), 55);
 }
 
 TEST_F(FileCommandsTest, ExitClosesTheMainWindowThroughTheQuery) {
