@@ -11,15 +11,12 @@
 #include "general/shift_dialog.h"
 #include "platform/ui/services.h"
 #include "resources/general_templates.h"
-#include "shell/warning_dialog.h"
 
 namespace kvr {
 
 using namespace resources;
 
 namespace {
-
-constexpr const char* kRingItems[] = {"1", "2", "3", "4", "5", "6", "7", "8", "Never"};
 
 // Values a damaged file can hold that the radio buttons and lists cannot show. The dialog then
 // shows no choice and keeps the stored byte; Cancel never writes it back changed, and OK asks
@@ -38,14 +35,13 @@ std::array<uint8_t, kAlarmCount * kAlarmSize> PointBytes() {
 
 }  // namespace
 
-GeneralDialog::GeneralDialog(ui::Owner* parent) : ui::Dialog(parent, GeneralTemplate()) {
+GeneralDialog::GeneralDialog(ui::Owner* parent) : EditorDialog(parent, GeneralTemplate()) {
   OnClicked(IDC_GEN_SHIFTS, [this] { Shifts(); });
   OnClicked(IDC_GEN_PLC_COMMS, [this] { PLCComms(); });
 }
 
 void GeneralDialog::SetupWindow() {
   working_ = gen;
-  exitRequested_ = 0;
   pointsChanged_ = false;
   ShowRecord(gen);
 }
@@ -89,66 +85,47 @@ void GeneralDialog::ReadControls() {
   w.SetTapPassword(GetText(IDC_GEN_TAP_PASSWORD).substr(0, kTapPasswordMax));
 }
 
-bool GeneralDialog::Fail(int control, const char* message, bool selectText) {
-  ui::MessageBox(this, message, "Error", ui::Buttons::Ok, ui::Icon::Stop);
-  Focus(control);
-  if (selectText) SelectAll(control);
-  return false;
-}
-
-void GeneralDialog::CmOk() {
-  exitRequested_ = 1;
-  CloseWindow(ui::IDOK);
-}
-
-void GeneralDialog::CmCancel() {
-  exitRequested_ = 0;
-  CloseWindow(ui::IDCANCEL);
-}
-
 bool GeneralDialog::CanClose() {
   ReadControls();
   const bool differs = working_.raw != gen.raw;
 
-  if (exitRequested_ == 0 && differs) {
-    if (RunWarningDialog(this, "General") != 0) return false;
+  if (!ExitRequested() && differs) {
+    if (!ConfirmDiscard("General", OnDiscard::SetDatabaseChanged)) return false;
     // The points were already rewritten for the new PLC link settings; keep the type (and a
     // slave's address) they were rewritten for, so that `gen` and `alm` still agree.
     if (pointsChanged_) {
       gen.SetPlcType(working_.PlcType());
       if (working_.PlcType() == kModiconSlave) gen.SetSlaveAddress(working_.SlaveAddress());
     }
-    DatabaseChanged = true;
     return true;
   }
 
   uint32_t value = 0;
   if (const char* m = CheckNumberField(GetText(IDC_GEN_TEMP_ACK), kTempAckTimeRule, &value))
-    return Fail(IDC_GEN_TEMP_ACK, m);
+    return Refuse(IDC_GEN_TEMP_ACK, m);
   if (const char* m = CheckCodeField(GetText(IDC_GEN_ACCESS_CODE), kAccessCodeRule))
-    return Fail(IDC_GEN_ACCESS_CODE, m);
+    return Refuse(IDC_GEN_ACCESS_CODE, m);
   if (const char* m = CheckNumberField(GetText(IDC_GEN_RADIO_WARMUP), kRadioWarmupRule, &value))
-    return Fail(IDC_GEN_RADIO_WARMUP, m);
+    return Refuse(IDC_GEN_RADIO_WARMUP, m);
   if (const char* m = CheckCodeField(GetText(IDC_GEN_REMOTE_CODE), kRemoteCodeRule))
-    return Fail(IDC_GEN_REMOTE_CODE, m);
+    return Refuse(IDC_GEN_REMOTE_CODE, m);
 
   const std::string tap = GetText(IDC_GEN_TAP_PASSWORD);
-  if (exitRequested_ == 1 && tap.compare(0, 3, kTapPrefix) != 0) {
+  if (ExitRequested() && tap.compare(0, 3, kTapPrefix) != 0) {
     if (ui::MessageBox(this, kTapQuestion, "Warning", ui::Buttons::YesNo, ui::Icon::Question) ==
         ui::IDYES) {
-      Focus(IDC_GEN_TAP_PASSWORD);
-      SelectAll(IDC_GEN_TAP_PASSWORD);
+      FocusField(IDC_GEN_TAP_PASSWORD);
       return false;
     }
   }
-  if (tap.size() > kTapPasswordMax) return Fail(IDC_GEN_TAP_PASSWORD, kTapTooLong);
+  if (tap.size() > kTapPasswordMax) return Refuse(IDC_GEN_TAP_PASSWORD, kTapTooLong);
 
-  if (exitRequested_ == 1) {
-    if (working_.SecurityLevel() > 2) return Fail(IDC_GEN_LEVEL1, kSelectSecurity, false);
-    if (GetSelIndex(IDC_GEN_RINGS) < 0) return Fail(IDC_GEN_RINGS, kSelectRings, false);
+  if (ExitRequested()) {
+    if (working_.SecurityLevel() > 2) return Refuse(IDC_GEN_LEVEL1, kSelectSecurity, false);
+    if (GetSelIndex(IDC_GEN_RINGS) < 0) return Refuse(IDC_GEN_RINGS, kSelectRings, false);
     if (GetSelIndex(IDC_GEN_PRINTER_BAUD) < 0)
-      return Fail(IDC_GEN_PRINTER_BAUD, kSelectPrinterBaud, false);
-    if (!IsKnownPlcType(working_.PlcType())) return Fail(IDC_GEN_PLC_COMMS, kSelectPlcType, false);
+      return Refuse(IDC_GEN_PRINTER_BAUD, kSelectPrinterBaud, false);
+    if (!IsKnownPlcType(working_.PlcType())) return Refuse(IDC_GEN_PLC_COMMS, kSelectPlcType, false);
   }
 
   if (differs) DatabaseChanged = true;
@@ -191,28 +168,7 @@ void GeneralDialog::PLCComms() {
 }
 
 void GeneralDialog::ConvertType(int newType) {
-  const bool ab = newType == kSlc500Master || newType == kPlc5Master;
-  for (Alarm& a : alm) {
-    switch (a.Type()) {
-      case kPointAnalog:
-      case kPointTotalizer:
-      case kPointCommWatch:
-        if (ab) {
-          a.SetPlcFileType('N');
-          a.SetPlcFile(11);
-        } else {
-          a.SetPlcRegisterType(3);
-        }
-        break;
-      case kPointDigital:
-      case 25:
-        if (ab) a.SetPlcFileType('B');
-        a.SetPlcRegisterType(ab ? 10 : 0);
-        break;
-      default:
-        break;
-    }
-  }
+  ConvertPointAddresses(alm, newType);
 }
 
 }  // namespace kvr

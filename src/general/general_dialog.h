@@ -5,18 +5,16 @@
 #pragma once
 
 #include "database/records.h"
-#include "platform/ui/dialog.h"
+#include "editors/editor_dialog.h"
 
 namespace kvr {
 
-class GeneralDialog : public ui::Dialog {
+class GeneralDialog : public EditorDialog {
  public:
   explicit GeneralDialog(ui::Owner* parent);
 
   void SetupWindow() override;
   bool CanClose() override;
-  void CmOk() override;
-  void CmCancel() override;
 
   // The "Shifts" and "PLC Comms" buttons: their dialogs run modally on the working copy.
   void Shifts();
@@ -31,10 +29,8 @@ class GeneralDialog : public ui::Dialog {
  private:
   void ShowRecord(const General& g);
   void ReadControls();
-  bool Fail(int control, const char* message, bool selectText = true);
 
   General working_{};
-  int exitRequested_ = 0;       // 1 after OK, 0 after Cancel or the close box
   bool pointsChanged_ = false;  // the PLC link settings have rewritten points in `alm`
 };
 

@@ -1,24 +1,11 @@
 #include "general/general_rules.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <string>
 
 #include "database/encoding.h"
 
 namespace kvr {
-
-uint32_t LeadingNumber(std::string_view text, std::size_t maxChars) {
-  text = text.substr(0, std::min(maxChars, text.size()));
-  uint64_t value = 0;
-  constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(c - '0'), kMax);
-  }
-  return static_cast<uint32_t>(value);
-}
 
 const char* CheckNumberField(std::string_view text, const NumberRule& rule, uint32_t* value) {
   const std::string head(text.substr(0, std::min(rule.chars, text.size())));
@@ -90,95 +77,29 @@ const char* const kTapQuestion =
     "Do you want to change it?";
 const char* const kTapTooLong = "The TAP Password is too long, the maximum is 11 characters.";
 
-void StoreCode7(char* field, std::string_view text) {
-  const std::string coded = ToDtmfCode(text.substr(0, std::min<std::size_t>(8, text.size())));
-  const std::size_t n = std::min<std::size_t>(7, coded.size());
-  std::memset(field, 0, 7);
-  std::memcpy(field, coded.data(), n);
-}
-
-std::string TagForEdit(std::string_view tag) {
-  tag = tag.substr(0, std::min(tag.size(), kTagLength));
-  const std::size_t nul = tag.find('\0');
-  if (nul != std::string_view::npos) tag = tag.substr(0, nul);
-  const std::size_t end = tag.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : tag.substr(0, end + 1));
-}
-
-int RingsIndex(uint8_t rings) {
-  if (rings == 0) return 8;  // "Never"
-  if (rings <= 8) return rings - 1;
-  return -1;
-}
-
-uint8_t RingsForIndex(int index) {
-  return index == 8 ? 0 : static_cast<uint8_t>(index + 1);
-}
-
-const char* const kBaudItems[kBaudCount] = {"300", "600", "1200", "2400", "4800", "9600"};
-const char* const kRetriesItems[kRetriesCount] = {"0", "1", "2", "3", "5", "9"};
-
-int RetriesIndex(uint8_t retries) {
-  if (retries <= 3) return retries;
-  if (retries == 5) return 4;
-  if (retries == 9) return 5;
-  return -1;
-}
-
-uint8_t RetriesForIndex(int index) {
-  if (index == 4) return 5;
-  if (index == 5) return 9;
-  return static_cast<uint8_t>(index);
-}
-
-Framing ShowFraming(uint8_t framing) {
-  Framing f;
-  f.twoStopBits = (framing & 0xE0) == 0xE0;
-  if (framing & 0x10)
-    f.parity = Parity::None;
-  else if (framing & 0x04)
-    f.parity = Parity::Odd;
-  else
-    f.parity = Parity::Even;
-  f.bitsIndex = framing & 0x03;
-  return f;
-}
-
-uint8_t StoreFraming(uint8_t old, const Framing& f) {
-  unsigned v = old;
-  v = f.twoStopBits ? (v | 0xE0) : ((v & ~0xE0u) | 0x60);
-  v &= ~0x1Cu;  // parity bits, and bit 3 which is never used
-  if (f.parity == Parity::None) v |= 0x10;
-  if (f.parity == Parity::Odd) v |= 0x04;
-  v = (v & ~0x03u) | (static_cast<unsigned>(f.bitsIndex) & 0x03);
-  return static_cast<uint8_t>(v);
-}
-
-bool IsKnownPlcType(int type) {
-  return type == kModiconMaster || type == kModiconSlave || type == kSlc500Master ||
-         type == kPlc5Master;
-}
-
-int BcdToDecimal(uint8_t bcd) {
-  return (bcd >> 4) * 10 + (bcd & 0x0F);
-}
-
-uint8_t DecimalToBcd(int value) {
-  return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
-}
-
-int ShiftHourIndex(uint8_t hourBcd) {
-  const int h = BcdToDecimal(hourBcd);
-  return h <= 23 ? h : -1;
-}
-
-int ShiftMinuteIndex(uint8_t minuteBcd) {
-  const int i = BcdToDecimal(minuteBcd) / 15;
-  return i <= 3 ? i : -1;
-}
-
-uint8_t ShiftMinuteForIndex(int index) {
-  return DecimalToBcd(index * 15);
+void ConvertPointAddresses(std::span<Alarm> points, int newType) {
+  const bool ab = newType == kSlc500Master || newType == kPlc5Master;
+  for (Alarm& a : points) {
+    switch (a.Type()) {
+      case kPointAnalog:
+      case kPointTotalizer:
+      case kPointCommWatch:
+        if (ab) {
+          a.SetPlcFileType('N');
+          a.SetPlcFile(11);
+        } else {
+          a.SetPlcRegisterType(3);
+        }
+        break;
+      case kPointDigital:
+      case 25:
+        if (ab) a.SetPlcFileType('B');
+        a.SetPlcRegisterType(ab ? 10 : 0);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace kvr

@@ -14,8 +14,6 @@ using namespace resources;
 
 namespace {
 
-constexpr const char* kBitsItems[] = {"5", "6", "7", "8"};
-
 // Lists that a damaged record can leave without a selection; OK then asks for a choice
 // instead of storing a value the unit does not know.
 constexpr const char* kSelectBaud = "Select the PLC Baud Rate.";
@@ -29,7 +27,7 @@ constexpr const char* kSelectType = "Select a PLC type.";
 
 PlcSettingsDialog::PlcSettingsDialog(ui::Owner* parent, General* working,
                                      const ui::DialogTemplate& tpl, Kind kind)
-    : ui::Dialog(parent, tpl), working_(working), kind_(kind) {
+    : EditorDialog(parent, tpl), working_(working), kind_(kind) {
   OnClicked(IDC_PLC_CHANGE_TYPE, [this] { ChangePLC(); });
 }
 
@@ -42,7 +40,7 @@ void PlcSettingsDialog::SetupWindow() {
   Check(f.parity == Parity::None  ? IDC_PLC_PARITY_NONE
         : f.parity == Parity::Odd ? IDC_PLC_PARITY_ODD
                                   : IDC_PLC_PARITY_EVEN);
-  for (const char* item : kBitsItems) AddString(IDC_PLC_BITS, item);
+  for (const char* item : kDataBitsItems) AddString(IDC_PLC_BITS, item);
   SetSelIndex(IDC_PLC_BITS, f.bitsIndex);
   for (const char* item : kBaudItems) AddString(IDC_PLC_BAUD, item);
   SetSelIndex(IDC_PLC_BAUD, w.PlcBaud() < kBaudCount ? w.PlcBaud() : -1);
@@ -58,16 +56,10 @@ void PlcSettingsDialog::SetupWindow() {
   if (kind_ == Kind::ABMaster) Check(w.BccCheck() != 0 ? IDC_PLC_BCC : IDC_PLC_CRC);
 }
 
-bool PlcSettingsDialog::Fail(int control, const char* message, bool selectText) {
-  ui::MessageBox(this, message, "Error", ui::Buttons::Ok, ui::Icon::Stop);
-  Focus(control);
-  if (selectText) SelectAll(control);
-  return false;
-}
-
 bool PlcSettingsDialog::CanClose() {
-  // The chooser has already stored the new type; nothing on this dialog applies to it.
-  if (typeChanged_) return true;
+  // Cancel stores nothing; after a type change the chooser has already stored the new type, and
+  // nothing on this dialog applies to it.
+  if (!ExitRequested() || typeChanged_) return true;
 
   // Work on a copy so that a refused OK followed by Cancel leaves the settings as they were.
   General next = *working_;
@@ -89,18 +81,18 @@ bool PlcSettingsDialog::CanClose() {
     uint32_t interval = 0;
     if (const char* m =
             CheckNumberField(GetText(IDC_PLC_POLL_INTERVAL), kPollIntervalRule, &interval))
-      return Fail(IDC_PLC_POLL_INTERVAL, m);
+      return Refuse(IDC_PLC_POLL_INTERVAL, m);
     next.SetPollInterval(static_cast<uint8_t>(interval / 25));
 
     const NumberRule& timeoutRule =
         kind_ == Kind::ABMaster ? kABPollTimeoutRule : kModiconPollTimeoutRule;
     uint32_t timeout = 0;
     if (const char* m = CheckNumberField(GetText(IDC_PLC_POLL_TIMEOUT), timeoutRule, &timeout))
-      return Fail(IDC_PLC_POLL_TIMEOUT, m);
+      return Refuse(IDC_PLC_POLL_TIMEOUT, m);
     next.SetPollTimeout(static_cast<uint8_t>(timeout / 25));
 
-    if (baud < 0) return Fail(IDC_PLC_BAUD, kSelectBaud, false);
-    if (retries < 0) return Fail(IDC_PLC_RETRIES, kSelectRetries, false);
+    if (baud < 0) return Refuse(IDC_PLC_BAUD, kSelectBaud, false);
+    if (retries < 0) return Refuse(IDC_PLC_RETRIES, kSelectRetries, false);
     if (kind_ == Kind::ABMaster) next.SetBccCheck(IsChecked(IDC_PLC_CRC) ? 0 : 1);
     *working_ = next;
     return true;
@@ -108,8 +100,8 @@ bool PlcSettingsDialog::CanClose() {
 
   uint32_t address = 0;
   if (const char* m = CheckNumberField(GetText(IDC_PLC_SLAVE_ADDRESS), kSlaveAddressRule, &address))
-    return Fail(IDC_PLC_SLAVE_ADDRESS, m);
-  if (baud < 0) return Fail(IDC_PLC_BAUD, kSelectBaud, false);
+    return Refuse(IDC_PLC_SLAVE_ADDRESS, m);
+  if (baud < 0) return Refuse(IDC_PLC_BAUD, kSelectBaud, false);
   next.SetSlaveAddress(static_cast<uint8_t>(address));
   *working_ = next;
 
@@ -143,7 +135,7 @@ ABMasterDialog::ABMasterDialog(ui::Owner* parent, General* working, int plcType)
 }
 
 ChangePLCDialog::ChangePLCDialog(ui::Owner* parent, General* working)
-    : ui::Dialog(parent, ChangePLCTemplate()), working_(working) {}
+    : EditorDialog(parent, ChangePLCTemplate()), working_(working) {}
 
 void ChangePLCDialog::SetupWindow() {
   switch (working_->PlcType()) {
@@ -165,19 +157,17 @@ void ChangePLCDialog::SetupWindow() {
 }
 
 bool ChangePLCDialog::CanClose() {
+  if (!ExitRequested()) return true;
   int chosen = -1;
   if (IsChecked(IDC_CHG_MODICON_MASTER)) chosen = kModiconMaster;
   if (IsChecked(IDC_CHG_MODICON_SLAVE)) chosen = kModiconSlave;
   if (IsChecked(IDC_CHG_SLC500)) chosen = kSlc500Master;
   if (IsChecked(IDC_CHG_PLC5)) chosen = kPlc5Master;
-  if (chosen < 0) {
-    ui::MessageBox(this, kSelectType, "Error", ui::Buttons::Ok, ui::Icon::Stop);
-    Focus(IDC_CHG_MODICON_MASTER);
-    return false;
-  }
+  if (chosen < 0) return Refuse(IDC_CHG_MODICON_MASTER, kSelectType, false);
   if (chosen == working_->PlcType()) return true;
+  // Yes rewrites (or, for the AB types, erases) the points: No is the default.
   if (ui::MessageBox(this, kChangeTypeQuestion, "Warning", ui::Buttons::YesNo,
-                     ui::Icon::Exclamation) != ui::IDYES)
+                     ui::Icon::Exclamation, ui::DefaultButton::Second) != ui::IDYES)
     return false;
 
   working_->SetPlcType(static_cast<uint8_t>(chosen));

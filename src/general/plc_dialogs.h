@@ -4,14 +4,14 @@
 #pragma once
 
 #include "database/records.h"
-#include "platform/ui/dialog.h"
+#include "editors/editor_dialog.h"
 
 namespace kvr {
 
 // What the three settings dialogs share: character format, baud rate, and by type the retries,
 // poll timing, slave address and error check. Cancel stores nothing; OK stores into the
 // working copy only once every check has passed.
-class PlcSettingsDialog : public ui::Dialog {
+class PlcSettingsDialog : public EditorDialog {
  public:
   enum class Kind { ModiconMaster, ModiconSlave, ABMaster };
 
@@ -26,8 +26,6 @@ class PlcSettingsDialog : public ui::Dialog {
   PlcSettingsDialog(ui::Owner* parent, General* working, const ui::DialogTemplate& tpl, Kind kind);
 
  private:
-  bool Fail(int control, const char* message, bool selectText = true);
-
   General* working_;
   Kind kind_;
   bool typeChanged_ = false;
@@ -54,7 +52,7 @@ class ABMasterDialog : public PlcSettingsDialog {
 // Chooses the PLC type. A new type is confirmed, stored in the working copy and applied at once:
 // Modicon Slave numbers the points' registers by point, the Allen-Bradley types replace the
 // whole database with the blank one of that type.
-class ChangePLCDialog : public ui::Dialog {
+class ChangePLCDialog : public EditorDialog {
  public:
   ChangePLCDialog(ui::Owner* parent, General* working);
   void SetupWindow() override;

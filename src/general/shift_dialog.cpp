@@ -13,8 +13,6 @@ using namespace resources;
 
 namespace {
 
-constexpr const char* kMinuteItems[] = {"00", "15", "30", "45"};
-
 // A damaged hour (or minute) byte shows no selection; OK then asks for a time rather than
 // storing a start time the unit cannot read.
 std::string SelectTimeMessage(int shift, bool hour) {
@@ -25,7 +23,7 @@ std::string SelectTimeMessage(int shift, bool hour) {
 }  // namespace
 
 ShiftDialog::ShiftDialog(ui::Owner* parent, General* working)
-    : ui::Dialog(parent, ShiftTemplate()), working_(working) {}
+    : EditorDialog(parent, ShiftTemplate()), working_(working) {}
 
 void ShiftDialog::SetupWindow() {
   const General& w = *working_;
@@ -39,21 +37,15 @@ void ShiftDialog::SetupWindow() {
   }
 }
 
-bool ShiftDialog::Fail(int control, const char* message, bool selectText) {
-  ui::MessageBox(this, message, "Error", ui::Buttons::Ok, ui::Icon::Stop);
-  Focus(control);
-  if (selectText) SelectAll(control);
-  return false;
-}
-
 bool ShiftDialog::CanClose() {
+  if (!ExitRequested()) return true;  // Cancel stores nothing
   const std::string code = GetText(IDC_SHIFT_CODE);
-  if (const char* m = CheckCodeField(code, kShiftCodeRule)) return Fail(IDC_SHIFT_CODE, m);
+  if (const char* m = CheckCodeField(code, kShiftCodeRule)) return Refuse(IDC_SHIFT_CODE, m);
   for (int s = 0; s < static_cast<int>(kShiftCount); ++s) {
     if (GetSelIndex(ShiftHourId(s)) < 0)
-      return Fail(ShiftHourId(s), SelectTimeMessage(s, true).c_str(), false);
+      return Refuse(ShiftHourId(s), SelectTimeMessage(s, true), false);
     if (GetSelIndex(ShiftMinuteId(s)) < 0)
-      return Fail(ShiftMinuteId(s), SelectTimeMessage(s, false).c_str(), false);
+      return Refuse(ShiftMinuteId(s), SelectTimeMessage(s, false), false);
   }
 
   General& w = *working_;

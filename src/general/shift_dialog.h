@@ -3,19 +3,17 @@
 #pragma once
 
 #include "database/records.h"
-#include "platform/ui/dialog.h"
+#include "editors/editor_dialog.h"
 
 namespace kvr {
 
-class ShiftDialog : public ui::Dialog {
+class ShiftDialog : public EditorDialog {
  public:
   ShiftDialog(ui::Owner* parent, General* working);
   void SetupWindow() override;
   bool CanClose() override;
 
  private:
-  bool Fail(int control, const char* message, bool selectText = true);
-
   General* working_;
 };
 

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
-#include <string_view>
 
 #include "database/database.h"
 #include "database/encoding.h"
 #include "platform/ui/services.h"
 #include "resources/groups_templates.h"
-#include "shell/warning_dialog.h"
+#include "database/edit_fields.h"
 
 namespace kvr {
 
@@ -19,31 +17,6 @@ using namespace resources;
 namespace {
 
 constexpr std::size_t kCodeDigits = 7;
-
-// The digits at the start of `text` as a number, saturating, so any text is safe to read.
-uint32_t LeadingNumber(std::string_view text) {
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(c - '0'),
-                               std::numeric_limits<uint32_t>::max());
-  }
-  return static_cast<uint32_t>(value);
-}
-
-bool IsNumber(const std::string& text) {
-  return text.find('\0') == std::string::npos && !CheckNumber(text.c_str());
-}
-
-bool IsDtmf(const std::string& text) {
-  return text.find('\0') == std::string::npos && !CheckDTMF(text.c_str());
-}
-
-std::string TagForEdit(const std::string& tag) {
-  std::string t = tag.substr(0, tag.find('\0'));
-  const std::size_t end = t.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : t.substr(0, end + 1);
-}
 
 // One numeric field's check: digits only, below `limit`.
 struct NumberCheck {
@@ -67,7 +40,7 @@ constexpr NumberCheck kNumberChecks[] = {
 GroupDialog::GroupDialog(ui::Owner* parent, int groupIndex)
     // An index outside 0..7 is a caller's mistake; edit the nearest group rather than read
     // outside the array.
-    : ui::Dialog(parent, GroupTemplate()),
+    : EditorDialog(parent, GroupTemplate()),
       index_(std::clamp(groupIndex, 0, static_cast<int>(kGroupCount) - 1)) {
   working_ = group[index_];
   SetCaption("GROUP " + std::to_string(index_ + 1));
@@ -107,54 +80,37 @@ void GroupDialog::ReadControls() {
   w.SetAckRequest(IsChecked(IDC_GRP_ACK_REQUEST) ? 1 : 0);
 }
 
-bool GroupDialog::Fail(int control, const char* message, bool selectText) {
-  ui::MessageBox(this, message, "Error", ui::Buttons::Ok, ui::Icon::Stop);
-  Focus(control);
-  if (selectText) SelectAll(control);
-  return false;
-}
-
-void GroupDialog::CmOk() {
-  exitFlag_ = 1;
-  CloseWindow(ui::IDOK);
-}
-
-void GroupDialog::CmCancel() {
-  exitFlag_ = 0;
-  CloseWindow(ui::IDCANCEL);
-}
-
 bool GroupDialog::CanClose() {
   ReadControls();
   const bool differs = working_.raw != group[index_].raw;
-  if (exitFlag_ == 0 && differs) return RunWarningDialog(this, "Group") == 0;
+  if (!ExitRequested() && differs) return ConfirmDiscard("Group");
 
   const std::string ack = GetText(IDC_GRP_ACK_CODE);
   const std::string interrogate = GetText(IDC_GRP_INTERROGATE_CODE);
   if (ack.size() > kCodeDigits)
-    return Fail(IDC_GRP_ACK_CODE, "Ack code has too many digits - maximum is 7.");
+    return Refuse(IDC_GRP_ACK_CODE, "Ack code has too many digits - maximum is 7.");
   if (!IsDtmf(ack))
-    return Fail(IDC_GRP_ACK_CODE,
+    return Refuse(IDC_GRP_ACK_CODE,
                 "Invalid digit found in the Ack code, use 0-9, *, #, A, B, C and D only.");
   if (interrogate.size() > kCodeDigits)
-    return Fail(IDC_GRP_INTERROGATE_CODE, "Interrogate code has too many digits - maximum is 7.");
+    return Refuse(IDC_GRP_INTERROGATE_CODE, "Interrogate code has too many digits - maximum is 7.");
   if (!IsDtmf(interrogate))
-    return Fail(IDC_GRP_INTERROGATE_CODE,
+    return Refuse(IDC_GRP_INTERROGATE_CODE,
                 "Invalid digit found in the Interrogate code, use 0-9, *, #, A, B, C and D only.");
   // Compared as the unit stores them: "12a" and "12A" are the same code to the unit.
   if (!ack.empty() && !interrogate.empty() && ToDtmfCode(ack) == ToDtmfCode(interrogate))
-    return Fail(IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different.");
+    return Refuse(IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different.");
   for (const NumberCheck& check : kNumberChecks) {
     const std::string text = GetText(check.control);
-    if (!IsNumber(text)) return Fail(check.control, check.notNumber);
-    if (LeadingNumber(text) >= check.limit) return Fail(check.control, check.tooLarge);
+    if (!IsNumber(text)) return Refuse(check.control, check.notNumber);
+    if (LeadingNumber(text) >= check.limit) return Refuse(check.control, check.tooLarge);
   }
-  if (exitFlag_ == 1) {
+  if (ExitRequested()) {
     // A damaged directory entry shows no button; ask for one rather than store it again.
     for (int s = 0; s < 4; ++s) {
       if (working_.ShiftDir(s) >= kDirectoryCount) {
         const std::string m = "Select a directory for Shift " + std::to_string(s + 1) + ".";
-        return Fail(GroupDirId(s, 0), m.c_str(), false);
+        return Refuse(GroupDirId(s, 0), m, false);
       }
     }
   }

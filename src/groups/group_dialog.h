@@ -4,30 +4,26 @@
 #pragma once
 
 #include "database/records.h"
-#include "platform/ui/dialog.h"
+#include "editors/editor_dialog.h"
 
 namespace kvr {
 
-class GroupDialog : public ui::Dialog {
+class GroupDialog : public EditorDialog {
  public:
   // `groupIndex` 0..7 is the group shown as "GROUP 1" .. "GROUP 8".
   GroupDialog(ui::Owner* parent, int groupIndex);
 
   void SetupWindow() override;
   bool CanClose() override;
-  void CmOk() override;
-  void CmCancel() override;
 
   int GroupIndex() const { return index_; }
   const Group& Working() const { return working_; }
 
  private:
   void ReadControls();
-  bool Fail(int control, const char* message, bool selectText = true);
 
   int index_;
   Group working_{};
-  int exitFlag_ = 0;  // 1 after OK, 0 after Cancel or the close box
 };
 
 }  // namespace kvr

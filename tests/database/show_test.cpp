@@ -50,7 +50,7 @@ TEST(ShowTest, PlcAddressFormsPerPlcType) {
       {"slave input", kModiconSlave, 0, {0, 0, 1, 0, 4, 0, 0, 0}, "00005"},
       {"slc bit", kSlc500Master, 0, {'B', 0, 3, 0, 4, 0, 0x12, 0x02}, "B3:4/2"},
       {"slc word", kSlc500Master, 1, {'N', 0, 7, 0, 10, 0, 0, 0}, "N7:10"},
-      {"slc input", kSlc500Master, 0, {'I', 0, 1, 0, 10, 0, 0, 15}, "I:12/17"},
+      {"slc input", kSlc500Master, 0, {'I', 0, 1, 0, 10, 0, 0, 15}, "I:10/15"},
       {"slc bit file", kSlc500Master, 0, {'b', 0, 3, 0, 0, 0, 0x01, 0x02}, "B3/258"},
       {"plc5 bit", kPlc5Master, 0, {'B', 0, 9, 0, 1, 0, 0, 12}, "B9:1/12"},
       {"plc5 bit file", kPlc5Master, 0, {'b', 0x27, 0x0F, 0, 0, 0, 0, 10}, "B9999/12"},

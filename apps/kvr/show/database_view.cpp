@@ -20,12 +20,6 @@ std::string Hex2(unsigned value) {
   return buffer;
 }
 
-std::string Octal(unsigned value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%o", value);
-  return buffer;
-}
-
 std::string Unknown(unsigned value) {
   return "unknown (" + std::to_string(value) + ")";
 }
@@ -75,7 +69,8 @@ std::string MsText(uint8_t units25) {
   return std::to_string(units25 * 25) + " ms";
 }
 std::string RingsText(uint8_t rings) {
-  return rings == 0 ? "never answer" : std::to_string(rings);
+  const int item = RingsIndex(rings);
+  return item >= 0 ? kRingItems[item] : Unknown(rings);
 }
 std::string TempAckText(uint8_t minutes) {
   return minutes == 0 ? "off" : std::to_string(minutes) + " min";
@@ -103,36 +98,19 @@ std::string CodeText(std::string_view stored) {
   return Printable(FromDtmfCode(stored));
 }
 
+namespace {
+// The shared text, or "unknown (N)" where the value has none.
+std::string OrUnknown(std::string text, unsigned value) {
+  return text.empty() ? Unknown(value) : text;
+}
+}  // namespace
+
 std::string PlcTypeName(uint8_t plcType) {
-  switch (plcType) {
-    case kModiconMaster:
-      return "Modicon Master";
-    case kModiconSlave:
-      return "Modicon Slave";
-    case kSlc500Master:
-      return "AB SLC-500 Master";
-    case kPlc5Master:
-      return "AB PLC-5 Master";
-    default:
-      return Unknown(plcType);
-  }
+  return OrUnknown(::kvr::PlcTypeName(plcType), plcType);
 }
 
 std::string BaudText(uint8_t index) {
-  constexpr const char* kBauds[] = {"300", "600", "1200", "2400", "4800", "9600"};
-  if (index < std::size(kBauds)) return kBauds[index];
-  return Unknown(index);
-}
-
-std::string FramingText(uint8_t framing) {
-  std::string text = std::to_string((framing & 0x03) + 5) + " data bits, ";
-  if (framing & 0x10) {
-    text += "no parity";
-  } else {
-    text += (framing & 0x04) ? "odd parity" : "even parity";
-  }
-  text += (framing & 0xE0) == 0xE0 ? ", 2 stop bits" : ", 1 stop bit";
-  return text;
+  return OrUnknown(::kvr::BaudText(index), index);
 }
 
 std::string ShiftDaysText(uint8_t days) {
@@ -147,36 +125,12 @@ std::string ShiftDaysText(uint8_t days) {
   return text;
 }
 
-std::string BcdTimeText(uint8_t hour, uint8_t minute) {
-  auto valid = [](uint8_t bcd, int max) {
-    return (bcd >> 4) <= 9 && (bcd & 0x0F) <= 9 && (bcd >> 4) * 10 + (bcd & 0x0F) <= max;
-  };
-  if (!valid(hour, 23) || !valid(minute, 59)) {
-    return "invalid (hour 0x" + Hex2(hour) + ", minute 0x" + Hex2(minute) + ")";
-  }
-  return Hex2(hour) + ":" + Hex2(minute);
-}
-
 std::string PointTypeName(uint8_t type) {
-  switch (type) {
-    case kPointDigital:
-      return "Digital";
-    case kPointAnalog:
-      return "Analog";
-    case kPointTotalizer:
-      return "Totalizer";
-    case kPointCommWatch:
-      return "Comm Watch";
-    case kPointUnused:
-      return "Unused";
-    default:
-      return Unknown(type);
-  }
+  return OrUnknown(::kvr::PointTypeName(type), type);
 }
 
 std::string DirectoryLetter(uint8_t index) {
-  if (index < kDirectoryCount) return std::string(1, static_cast<char>('A' + index));
-  return Unknown(index);
+  return OrUnknown(::kvr::DirectoryLetter(index), index);
 }
 
 std::string GroupListText(uint8_t mask) {
@@ -191,66 +145,12 @@ std::string GroupListText(uint8_t mask) {
 }
 
 std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcType) {
-  const unsigned element = point.PlcElement();
-  switch (plcType) {
-    case kModiconMaster:
-    case kModiconSlave: {
-      const bool slave = plcType == kModiconSlave;
-      if (index < 2) return slave ? (index == 0 ? "00001" : "00002") : "";
-      unsigned base = 0;
-      bool coil = false;
-      switch (point.PlcRegisterType()) {
-        case 0:
-          base = 80000;
-          coil = true;
-          break;
-        case 1:
-          base = slave ? 80000 : 10000;
-          coil = slave;
-          break;
-        case 3:
-          base = slave ? 40000 : 30000;
-          break;
-        case 4:
-          base = 40000;
-          break;
-        default:
-          break;
-      }
-      std::string text = std::to_string(element + 1 + base);
-      if (coil && text.size() == 5 && text[0] == '8') text[0] = '0';  // coils read 0xxxx
-      return text;
-    }
-    case kSlc500Master:
-    case kPlc5Master: {
-      if (index < 2) return "";
-      const bool plc5 = plcType == kPlc5Master;
-      const char fileType = static_cast<char>(point.PlcFileType());
-      const std::string file = std::to_string(point.PlcFile());
-      switch (fileType) {
-        case 'B':
-        case 'N': {
-          std::string text = std::string(1, fileType) + file + ":" + std::to_string(element);
-          if (point.Type() == kPointDigital) {
-            unsigned bit = plc5 ? point.PlcBit() : (point.PlcBitWord() & 0x0F);
-            text += "/" + std::to_string(bit);
-          }
-          return text;
-        }
-        case 'I':
-        case 'O':
-          return std::string(1, fileType) + ":" + Octal(point.raw[42]) + "/" +
-                 Octal(point.PlcBit());
-        case 'b':
-          return "B" + file + "/" +
-                 (plc5 ? Octal(point.PlcBit()) : std::to_string(point.PlcBitWord()));
-        default:
-          return "unknown file type 0x" + Hex2(point.PlcFileType());
-      }
-    }
-    default:
-      return "";
-  }
+  const uint8_t letter = point.PlcFileType();
+  const bool knownLetter =
+      letter == 'B' || letter == 'N' || letter == 'I' || letter == 'O' || letter == 'b';
+  if (index >= 2 && (plcType == kSlc500Master || plcType == kPlc5Master) && !knownLetter)
+    return "unknown file type 0x" + Hex2(letter);
+  return PlcAddressForList(point, index, plcType);
 }
 
 std::string DirectoryLineText(const DirLineCommands& line) {

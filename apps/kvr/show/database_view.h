@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/encoding.h"
+#include "database/field_text.h"
 #include "database/records.h"
 
 namespace kvr::show {
@@ -22,18 +23,18 @@ std::string Printable(std::string_view bytes);
 // A stored DTMF code field, decoded to the digits a person types.
 std::string CodeText(std::string_view stored);
 
-// Names and texts for stored values; out-of-range values give "unknown (N)".
+// The editors' texts for stored values, with "unknown (N)" where a value has none.
 std::string PlcTypeName(uint8_t plcType);
 std::string BaudText(uint8_t index);
-std::string FramingText(uint8_t framing);
-std::string ShiftDaysText(uint8_t days);
-std::string BcdTimeText(uint8_t hour, uint8_t minute);
 std::string PointTypeName(uint8_t type);
 std::string DirectoryLetter(uint8_t index);
+using ::kvr::BcdTimeText;
+using ::kvr::FramingText;
+std::string ShiftDaysText(uint8_t days);
 std::string GroupListText(uint8_t mask);
 
-// The PLC address of point `index` as the operator writes it for `plcType`
-// (00001, 30005, B10:2/0, N11:5, I:12/17 ...); "" when the point has none.
+// The PLC address of point `index` as the points list shows it (00001, 30005, B10:2/0, N11:5,
+// I:10/15 ...); "" when the point has none, and a note for a file letter no form knows.
 std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcType);
 
 // One stored directory line as the editors show it: display texts followed by arguments.

@@ -1,4 +1,4 @@
-#include "shell/warning_dialog.h"
+#include "editors/warning_dialog.h"
 
 #include <string>
 

@@ -1,0 +1,325 @@
+#include "database/field_text.h"
+
+#include <cstdio>
+
+namespace kvr {
+
+namespace {
+
+std::string Octal(unsigned value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%o", value);
+  return buffer;
+}
+
+std::string Hex2(unsigned value) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02X", value & 0xFFu);
+  return buffer;
+}
+
+bool IsAb(int plcType) {
+  return plcType == kSlc500Master || plcType == kPlc5Master;
+}
+bool IsModicon(int plcType) {
+  return plcType == kModiconMaster || plcType == kModiconSlave;
+}
+
+// A file letter the forms below do not know is shown alone; a byte that is no letter, not at all.
+std::string LetterAlone(uint8_t letter) {
+  return letter >= 0x21 && letter < 0x7F ? std::string(1, static_cast<char>(letter)) : "";
+}
+
+// "B3:12" or "N7:40", with "/bit" on a digital point.
+std::string WordAddress(const Alarm& p, unsigned bit) {
+  std::string text = std::string(1, static_cast<char>(p.PlcFileType())) +
+                     std::to_string(p.PlcFile()) + ":" + std::to_string(p.PlcElement());
+  if (p.Type() == kPointDigital) text += "/" + std::to_string(bit);
+  return text;
+}
+
+// The register number of the points list and the summary: element + 1 plus 10000 times the
+// register type; coils (type 0, and type 1 on a slave) read 0xxxx.
+std::string ModiconListText(const Alarm& p, int plcType) {
+  const bool slave = plcType == kModiconSlave;
+  const unsigned number = p.PlcElement() + 1u;
+  unsigned base = 0;
+  bool coil = false;
+  switch (p.PlcRegisterType()) {
+    case 0:
+      coil = true;
+      break;
+    case 1:
+      if (slave)
+        coil = true;
+      else
+        base = 10000;
+      break;
+    case 3:
+      base = slave ? 40000 : 30000;
+      break;
+    case 4:
+      base = 40000;
+      break;
+    default:
+      return std::to_string(number);
+  }
+  std::string text = std::to_string(number + (coil ? 80000 : base));
+  if (coil && text[0] == '8') text[0] = '0';
+  return text;
+}
+
+// The AB forms of the points list and the summary; `subElement` adds a PLC-5 input's ".sub".
+std::string AbListText(const Alarm& p, int plcType, bool subElement) {
+  const bool plc5 = plcType == kPlc5Master;
+  const uint8_t letter = p.PlcFileType();
+  switch (letter) {
+    case 'B':
+    case 'N':
+      return WordAddress(p, plc5 ? p.PlcBit() : (p.PlcBitWord() & 0x0Fu));
+    case 'I':
+    case 'O': {
+      const unsigned element = p.raw[Alarm::kPlcElement + 1];
+      if (!plc5) return std::string(1, static_cast<char>(letter)) + ":" +
+                        std::to_string(element) + "/" + std::to_string(p.PlcBit());
+      std::string text = std::string(1, static_cast<char>(letter)) + ":" + Octal(element);
+      if (letter == 'I' && subElement) text += "." + Octal(p.PlcSubElement());
+      return text + "/" + Octal(p.PlcBit());
+    }
+    case 'b':
+      return "B" + std::to_string(p.PlcFile()) + "/" +
+             (plc5 ? Octal(p.PlcBit()) : std::to_string(p.PlcBitWord()));
+    default:
+      return LetterAlone(letter);
+  }
+}
+
+std::string ListOrSummary(const Alarm& p, std::size_t index, int plcType, bool subElement) {
+  if (index < 2) {
+    if (plcType != kModiconSlave) return "";
+    return index == 0 ? "00001" : "00002";
+  }
+  if (IsModicon(plcType)) return ModiconListText(p, plcType);
+  if (IsAb(plcType)) return AbListText(p, plcType, subElement);
+  return "";
+}
+
+}  // namespace
+
+const char* const kBaudItems[kBaudCount] = {"300", "600", "1200", "2400", "4800", "9600"};
+
+std::string BaudText(uint8_t index) {
+  return index < kBaudCount ? kBaudItems[index] : "";
+}
+
+const char* const kRingItems[kRingsCount] = {"1", "2", "3", "4", "5", "6", "7", "8", "Never"};
+
+int RingsIndex(uint8_t rings) {
+  if (rings == 0) return 8;  // "Never"
+  if (rings <= 8) return rings - 1;
+  return -1;
+}
+
+uint8_t RingsForIndex(int index) {
+  return index == 8 ? 0 : static_cast<uint8_t>(index + 1);
+}
+
+const char* const kRetriesItems[kRetriesCount] = {"0", "1", "2", "3", "5", "9"};
+
+int RetriesIndex(uint8_t retries) {
+  if (retries <= 3) return retries;
+  if (retries == 5) return 4;
+  if (retries == 9) return 5;
+  return -1;
+}
+
+uint8_t RetriesForIndex(int index) {
+  if (index == 4) return 5;
+  if (index == 5) return 9;
+  return static_cast<uint8_t>(index);
+}
+
+const char* const kDataBitsItems[kDataBitsCount] = {"5", "6", "7", "8"};
+
+Framing ShowFraming(uint8_t framing) {
+  Framing f;
+  f.twoStopBits = (framing & 0xE0) == 0xE0;
+  if (framing & 0x10)
+    f.parity = Parity::None;
+  else if (framing & 0x04)
+    f.parity = Parity::Odd;
+  else
+    f.parity = Parity::Even;
+  f.bitsIndex = framing & 0x03;
+  return f;
+}
+
+uint8_t StoreFraming(uint8_t old, const Framing& f) {
+  unsigned v = old;
+  v = f.twoStopBits ? (v | 0xE0) : ((v & ~0xE0u) | 0x60);
+  v &= ~0x1Cu;  // parity bits, and bit 3 which is never used
+  if (f.parity == Parity::None) v |= 0x10;
+  if (f.parity == Parity::Odd) v |= 0x04;
+  v = (v & ~0x03u) | (static_cast<unsigned>(f.bitsIndex) & 0x03);
+  return static_cast<uint8_t>(v);
+}
+
+namespace {
+const char* ParityText(Parity p) {
+  switch (p) {
+    case Parity::None:
+      return "no parity";
+    case Parity::Odd:
+      return "odd parity";
+    case Parity::Even:
+      break;
+  }
+  return "even parity";
+}
+}  // namespace
+
+std::string FramingText(uint8_t framing) {
+  const Framing f = ShowFraming(framing);
+  return std::to_string(f.bitsIndex + 5) + " data bits, " + ParityText(f.parity) +
+         (f.twoStopBits ? ", 2 stop bits" : ", 1 stop bit");
+}
+
+std::string SummaryFramingText(uint8_t framing) {
+  const Framing f = ShowFraming(framing);
+  return std::string(f.twoStopBits ? "2 stop bits, " : "1 stop bit, ") + ParityText(f.parity) +
+         ", " + std::to_string(f.bitsIndex + 5) + " data bits";
+}
+
+int BcdToDecimal(uint8_t bcd) {
+  return (bcd >> 4) * 10 + (bcd & 0x0F);
+}
+
+uint8_t DecimalToBcd(int value) {
+  return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
+}
+
+std::string BcdTimeText(uint8_t hour, uint8_t minute) {
+  auto valid = [](uint8_t bcd, int max) {
+    return (bcd >> 4) <= 9 && (bcd & 0x0F) <= 9 && BcdToDecimal(bcd) <= max;
+  };
+  if (!valid(hour, 23) || !valid(minute, 59))
+    return "invalid (hour 0x" + Hex2(hour) + ", minute 0x" + Hex2(minute) + ")";
+  return Hex2(hour) + ":" + Hex2(minute);
+}
+
+const char* const kMinuteItems[kMinuteCount] = {"00", "15", "30", "45"};
+
+int ShiftHourIndex(uint8_t hourBcd) {
+  const int h = BcdToDecimal(hourBcd);
+  return h <= 23 ? h : -1;
+}
+
+int ShiftMinuteIndex(uint8_t minuteBcd) {
+  const int i = BcdToDecimal(minuteBcd) / 15;
+  return i <= 3 ? i : -1;
+}
+
+uint8_t ShiftMinuteForIndex(int index) {
+  return DecimalToBcd(index * 15);
+}
+
+std::string PlcTypeName(int plcType) {
+  switch (plcType) {
+    case kModiconMaster:
+      return "Modicon Master";
+    case kModiconSlave:
+      return "Modicon Slave";
+    case kSlc500Master:
+      return "AB SLC-500 Master";
+    case kPlc5Master:
+      return "AB PLC-5 Master";
+    default:
+      return "";
+  }
+}
+
+bool IsKnownPlcType(int plcType) {
+  return IsModicon(plcType) || IsAb(plcType);
+}
+
+std::string PointTypeName(int type) {
+  switch (type) {
+    case kPointDigital:
+      return "Digital";
+    case kPointAnalog:
+      return "Analog";
+    case kPointTotalizer:
+      return "Totalizer";
+    case kPointCommWatch:
+      return "Comm Watch";
+    case kPointUnused:
+      return "Unused";
+    default:
+      return "";
+  }
+}
+
+std::string DirectoryLetter(int index) {
+  if (index >= 0 && index < static_cast<int>(kDirectoryCount))
+    return std::string(1, static_cast<char>('A' + index));
+  return "";
+}
+
+std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) {
+  if (index < 2) return "";
+  if (IsModicon(plcType)) {
+    unsigned base = 0;
+    switch (p.PlcRegisterType()) {
+      case 1:
+        base = plcType == kModiconMaster ? 10000 : 0;
+        break;
+      case 3:
+        base = plcType == kModiconMaster ? 30000 : 40000;
+        break;
+      case 4:
+        base = 40000;
+        break;
+      default:
+        break;
+    }
+    // The register number as the unit's 16-bit register count holds it.
+    const unsigned number = (p.PlcElement() + 1u + base) & 0xFFFFu;
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%05u", number);
+    return buffer;
+  }
+  if (!IsAb(plcType)) return "";
+
+  const bool plc5 = plcType == kPlc5Master;
+  const uint8_t letter = p.PlcFileType();
+  const std::string l(1, static_cast<char>(letter));
+  switch (letter) {
+    case 'B':
+    case 'N':
+      return WordAddress(p, plc5 ? p.PlcBitWord() : (p.PlcBitWord() & 0x0Fu));
+    case 'I':
+      if (plc5)
+        return l + ":" + Octal(p.PlcElement()) + "." + Octal(p.PlcSubElement()) + "/" +
+               Octal(p.PlcBit());
+      return l + ":" + std::to_string(p.raw[Alarm::kPlcElement + 1]) + "/" +
+             std::to_string(p.PlcBit());
+    case 'O':
+      if (plc5) return l + ":" + Octal(p.PlcElement()) + "/" + Octal(p.PlcBit());
+      return l + ":" + std::to_string(p.raw[Alarm::kPlcElement + 1]) + "/" +
+             std::to_string(p.PlcBit());
+    case 'b':
+      return "B" + std::to_string(p.PlcFile()) + "/" + std::to_string(p.PlcBitWord());
+    default:
+      return LetterAlone(letter);
+  }
+}
+
+std::string PlcAddressForList(const Alarm& p, std::size_t index, int plcType) {
+  return ListOrSummary(p, index, plcType, true);
+}
+
+std::string PlcAddressForSummary(const Alarm& p, std::size_t index, int plcType) {
+  return ListOrSummary(p, index, plcType, false);
+}
+
+}  // namespace kvr
