@@ -49,5 +49,45 @@ TEST(GeneralRules, StoredByteConversionsRoundTrip) {
   EXPECT_EQ(RetriesIndex(4), -1);
 }
 
+// The rewrite of every point for a new PLC type: word points and digital points each get the
+// type's default register or file; unused and damaged types are left alone.
+TEST(GeneralRules, ConvertPointAddressesRewritesByPointType) {
+  struct Case {
+    uint8_t pointType;
+    int newType;
+    uint8_t letter, fileHigh, fileLow;  // bytes 38..40 afterwards
+  };
+  constexpr uint8_t kStale = 0x77;
+  const Case cases[] = {
+      {kPointAnalog, kModiconMaster, kStale, kStale, 3},
+      {kPointTotalizer, kModiconSlave, kStale, kStale, 3},
+      {kPointCommWatch, kSlc500Master, 'N', 0, 11},
+      {kPointAnalog, kPlc5Master, 'N', 0, 11},
+      {kPointDigital, kModiconMaster, kStale, kStale, 0},
+      {kPointDigital, kSlc500Master, 'B', kStale, 10},
+      {kPointDigital, kPlc5Master, 'B', kStale, 10},
+      {kPointUnused, kPlc5Master, kStale, kStale, kStale},
+      {7, kModiconMaster, kStale, kStale, kStale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "point type " << int{c.pointType} << ", PLC type "
+                                    << c.newType);
+    Alarm points[2]{};
+    for (Alarm& a : points) {
+      a.raw.fill(kStale);
+      a.SetType(c.pointType);
+    }
+    const Alarm before = points[0];
+    ConvertPointAddresses(points, c.newType);
+    for (const Alarm& a : points) {
+      EXPECT_EQ(a.raw[38], c.letter);
+      EXPECT_EQ(a.raw[39], c.fileHigh);
+      EXPECT_EQ(a.raw[40], c.fileLow);
+      for (std::size_t i = 0; i < kAlarmSize; ++i)
+        if (i < 38 || i > 40) EXPECT_EQ(a.raw[i], before.raw[i]) << "byte " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvr

@@ -268,6 +268,8 @@ TEST_F(PlcDialogsTest, ModiconToSlc500RebuildsTheBlankDatabase) {
             "Changing the PLC type will change the PLC address settings - Continue?");
   EXPECT_EQ(ui.MessageBoxes()[0].caption, "Warning");
   EXPECT_EQ(ui.MessageBoxes()[0].icon, ui::Icon::Exclamation);
+  EXPECT_EQ(ui.MessageBoxes()[0].defaultButton, ui::DefaultButton::Second)
+      << "Enter must not erase the points";
   for (const Directory& d : dir) EXPECT_EQ(std::string(d.Text()), "&");
   for (const Group& g : group) EXPECT_EQ(g.TagText(), std::string(16, ' '));
   EXPECT_EQ(alm[4].TagText(), "POINT NO. 5     ");
