@@ -80,8 +80,9 @@ std::string AbListText(const Alarm& p, int plcType, bool subElement) {
     case 'I':
     case 'O': {
       const unsigned element = p.raw[Alarm::kPlcElement + 1];
-      if (!plc5) return std::string(1, static_cast<char>(letter)) + ":" +
-                        std::to_string(element) + "/" + std::to_string(p.PlcBit());
+      if (!plc5)
+        return std::string(1, static_cast<char>(letter)) + ":" + std::to_string(element) + "/" +
+               std::to_string(p.PlcBit());
       std::string text = std::string(1, static_cast<char>(letter)) + ":" + Octal(element);
       if (letter == 'I' && subElement) text += "." + Octal(p.PlcSubElement());
       return text + "/" + Octal(p.PlcBit());

@@ -1,6 +1,5 @@
 #include "editors/editor_dialog.h"
 
-
 #include "database/database.h"
 #include "editors/warning_dialog.h"
 #include "platform/ui/services.h"

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "address_property.h"
 #include "database/database.h"
 #include "database/plc_address.h"
 
@@ -237,6 +239,45 @@ TEST(PlcAddressTest, Node) {
       EXPECT_EQ(node, 99) << "a refused node stores nothing";
     }
   }
+}
+
+// Any text the parser accepts is shown back as a text that reads to the same bytes; a refused
+// text stores nothing. Random texts over the characters addresses are made of, for every PLC
+// type and point type (the fuzz target explores the same property without bounds).
+TEST(PlcAddressTest, AcceptedAddressesReadBackThroughTheDisplay) {
+  constexpr char kAlphabet[] = "0123456789BINObino:/. -+X";
+  std::mt19937 rng(20261212);
+  int accepted = 0;
+  for (int n = 0; n < 40000; ++n) {
+    std::string text;
+    if (n % 2 == 0) {
+      const int length = static_cast<int>(rng() % 12);
+      for (int i = 0; i < length; ++i) text += kAlphabet[rng() % (sizeof(kAlphabet) - 1)];
+    } else {
+      // Near-misses of the accepted forms: each form with numbers around its limits.
+      constexpr const char* kForms[] = {"{}",        "{}{}",    "B{}:{}/{}", "N{}:{}",
+                                        "N{}:{}/{}", "I:{}/{}", "O:{}/{}",   "I:{}.{}/{}"};
+      const std::string form = kForms[rng() % std::size(kForms)];
+      for (char c : form) {
+        if (c == '{') {
+          text += std::to_string(rng() % 3 == 0 ? rng() % 70000 : rng() % 300);
+        } else if (c != '}') {
+          text += c;
+        }
+      }
+    }
+    for (int plcType : {kModiconMaster, kModiconSlave, kSlc500Master, kPlc5Master}) {
+      for (int pointType : {kPointDigital, kPointAnalog, kPointUnused}) {
+        const std::string broken =
+            testing::CheckAddressProperty(text, pointType, (n & 1) != 0, plcType);
+        ASSERT_EQ(broken, "") << "\"" << text << "\", PLC type " << plcType << ", point type "
+                              << pointType;
+        Alarm p{};
+        accepted += static_cast<bool>(ParsePlcAddress(text, pointType, false, plcType, p));
+      }
+    }
+  }
+  EXPECT_GT(accepted, 2000) << "the sample must reach the accepted forms";
 }
 
 }  // namespace

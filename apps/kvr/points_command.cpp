@@ -1,0 +1,115 @@
+// `kvr points export|import`: the 110 points of a database as a CSV spreadsheet and back.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "command.h"
+#include "database/dat_file.h"
+#include "database/database.h"
+#include "points/point_table.h"
+
+namespace {
+
+// Opens the database as File > Open does, or fails with its message.
+void Load(const std::string& file) {
+  if (!kvr::CheckFileExt(file))
+    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
+  kvr::ResetProcessState();
+  const kvr::FileError error = kvr::LoadDatabaseFile(file);
+  if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
+}
+
+void Export(const std::string& file, const std::string& out) {
+  Load(file);
+  const std::string csv = kvr::ExportPointsCsv(kvr::gen.PlcType());
+  if (out.empty() || out == "-") {
+    std::cout << csv;
+    std::cout.flush();
+    if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
+    return;
+  }
+  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
+  stream << csv;
+  stream.close();
+  if (!stream) kvr::cli::Fail(out, "cannot write the file");
+}
+
+void Import(const std::string& file, const std::string& in) {
+  Load(file);
+  std::ifstream stream(in, std::ios::binary);
+  if (!stream) kvr::cli::Fail(in, "cannot open the file");
+  const std::string text((std::istreambuf_iterator<char>(stream)), {});
+  if (stream.bad()) kvr::cli::Fail(in, "cannot read the file");
+
+  const kvr::ImportResult result = kvr::ImportPointsCsv(text, in, kvr::gen.PlcType());
+  if (!result.malformed.empty()) {
+    std::cerr << "kvr: " << result.malformed << std::endl;
+    throw CLI::RuntimeError(1);
+  }
+  if (!result.refused.empty()) {
+    for (const std::string& line : result.refused) std::cerr << line << '\n';
+    std::cerr << "kvr: " << file << ": not changed, " << result.refused.size()
+              << (result.refused.size() == 1 ? " row was" : " rows were") << " refused"
+              << std::endl;
+    throw CLI::RuntimeError(1);
+  }
+  if (result.changed > 0) {
+    const kvr::FileError error = kvr::SaveDatabaseFile(file, true);
+    if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
+  }
+  std::cout << result.changed << (result.changed == 1 ? " point" : " points") << " changed"
+            << std::endl;
+}
+
+void AddPoints(CLI::App& app) {
+  auto* points = app.add_subcommand(
+      "points",
+      "The 110 alarm points of a database as a spreadsheet (CSV), for a site's point list.");
+  points->require_subcommand(1);
+
+  auto* exp = points->add_subcommand(
+      "export",
+      "Write the points of FILE.dat as CSV: a header row, then one row per point 1..110, each\n"
+      "cell the text the point's editor shows.");
+  exp->footer(
+      "Columns: point,name,enabled,type,group,dtmf_tag,alarm_state,alarm_when,remote_control,\n"
+      "node,address,setpoint,decimals,units\n"
+      "  type            DIGITAL, ANALOG, TOTALIZER, COMM WATCH, INTERNAL (points 1, 2), UNUSED\n"
+      "  enabled, remote_control  yes / no      alarm_state  momentary / latched\n"
+      "  alarm_when      zero / one             group        1..8\n"
+      "  address         as the editor shows it (00017, B3:12/5, N7:40, I:12.0/17)\n"
+      "  setpoint        comm watch points      decimals     totalizers (XXXXX. .. X.YYYY)\n"
+      "  units           analog and totalizer points, the spoken words\n"
+      "                  (KILO GALLONS PER MINUTE, or NONE)\n"
+      "Cells that do not apply to a point's type are empty.");
+  auto expFile = std::make_shared<std::string>();
+  auto expOut = std::make_shared<std::string>();
+  exp->add_option("FILE", *expFile, "the .dat file")->required();
+  exp->add_option("-o,--output", *expOut, "write the CSV here instead of to standard output");
+  exp->callback([expFile, expOut] { Export(*expFile, *expOut); });
+
+  auto* imp = points->add_subcommand(
+      "import",
+      "Apply a CSV sheet to FILE.dat as if each row were typed into that point's editor and\n"
+      "confirmed with OK.");
+  imp->footer(
+      "The header row names the columns (as export writes them); only `point` is required, and\n"
+      "a column left out keeps what the point holds. A new type first gives the point that\n"
+      "type's defaults, as the editor's type change does; then every check of the editor runs\n"
+      "in its order, with its message. Rows equal to what export writes change nothing.\n"
+      "Every refused row is reported as IN.csv:LINE: Point N: message, and then nothing is\n"
+      "written. On success the file is saved as File > Save does, and the number of changed\n"
+      "points is printed. Exit status 1 on any refusal or error.");
+  auto impFile = std::make_shared<std::string>();
+  auto impIn = std::make_shared<std::string>();
+  imp->add_option("FILE", *impFile, "the .dat file to change")->required();
+  imp->add_option("IN", *impIn, "the CSV sheet")->required();
+  imp->callback([impFile, impIn] { Import(*impFile, *impIn); });
+}
+
+const kvr::cli::Command registerPoints(25, AddPoints);
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "points/alarm_dialog.h"
+
+#include <string>
+
+#include "database/database.h"
+#include "platform/ui/services.h"
+#include "points/unit_dialog.h"
+#include "resources/points_templates.h"
+
+namespace kvr {
+
+using namespace resources;
+
+namespace {
+
+constexpr const char* kEraseQuestion = "Data for this point will be erased - Continue?";
+constexpr const char* kGroupItems[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+
+int ControlId(PointControl control) {
+  switch (control) {
+    case PointControl::Name:
+      return IDC_PT_NAME;
+    case PointControl::Node:
+      return IDC_PT_NODE;
+    case PointControl::Address:
+      return IDC_PT_ADDRESS;
+    case PointControl::Group:
+      return IDC_PT_GROUP;
+    case PointControl::RemoteControl:
+      return IDC_PT_REMOTE;
+    case PointControl::DtmfTag:
+      return IDC_PT_DTMF_TAG;
+    case PointControl::Setpoint:
+      return IDC_PT_SETPOINT;
+    case PointControl::Decimals:
+      return IDC_PT_DECIMALS;
+  }
+  return IDC_PT_NAME;
+}
+
+// Controls whose text cannot be selected: the refusal only moves the focus there.
+bool HasText(PointControl control) {
+  return control != PointControl::RemoteControl && control != PointControl::Group &&
+         control != PointControl::Decimals;
+}
+
+}  // namespace
+
+AlarmDialog::AlarmDialog(ui::Owner* parent, std::size_t index, Alarm* working,
+                         const ui::DialogTemplate& tpl, PointKind kind, const char* typeName)
+    : EditorDialog(parent, tpl), working_(working), index_(index), kind_(kind) {
+  SetCaption("POINT " + std::to_string(index + 1) + " - " + typeName);
+  OnSelChange(IDC_PT_TYPE, [this] { ChangePoint(); });
+}
+
+void AlarmDialog::SetupWindow() {
+  typeChanged_ = false;
+  plcType_ = gen.PlcType();
+  const Alarm& p = *working_;
+  const PointForm f = ShowPoint(p, index_, kind_, plcType_);
+  units_ = f.units;
+
+  if (plcType_ == kModiconMaster || plcType_ == kModiconSlave) {
+    SetText(IDC_PT_NODE_LABEL, "PLC Address");
+    SetText(IDC_PT_ADDRESS_LABEL, "PLC Register");
+    if (plcType_ == kModiconSlave) {
+      // A slave answers at its own address, and every point has a register of its own.
+      SetReadOnly(IDC_PT_NODE, true);
+      SetReadOnly(IDC_PT_ADDRESS, true);
+    }
+  } else if (plcType_ == kSlc500Master || plcType_ == kPlc5Master) {
+    SetText(IDC_PT_NODE_LABEL, "Node Number");
+    SetText(IDC_PT_ADDRESS_LABEL, "Logical Address");
+  }
+  SetText(IDC_PT_NODE, f.node);
+  SetText(IDC_PT_ADDRESS, f.address);
+  if (index_ < 2) {
+    SetReadOnly(IDC_PT_NODE, true);
+    SetReadOnly(IDC_PT_ADDRESS, true);
+  } else {
+    for (const char* item : kPointTypeNames) AddString(IDC_PT_TYPE, item);
+    SetSelIndex(IDC_PT_TYPE, TypeItem(p.Type()));
+  }
+  for (const char* item : kGroupItems) AddString(IDC_PT_GROUP, item);
+  SetSelIndex(IDC_PT_GROUP, f.group);
+  if (kind_ == PointKind::Totalizer) {
+    for (const char* item : kDecimalNames) AddString(IDC_PT_DECIMALS, item);
+    SetSelIndex(IDC_PT_DECIMALS, f.decimals);
+  }
+  Check(IDC_PT_ENABLED, f.enabled);
+  SetLimit(IDC_PT_NAME, static_cast<int>(kNameChars));
+  SetText(IDC_PT_NAME, f.name);
+  if (kind_ != PointKind::Totalizer) {
+    SetLimit(IDC_PT_DTMF_TAG, static_cast<int>(kDtmfTagChars));
+    SetText(IDC_PT_DTMF_TAG, f.dtmfTag);
+    Check(f.latched ? IDC_PT_LATCHED : IDC_PT_MOMENTARY);
+  }
+  if (kind_ == PointKind::Digital && index_ >= 2) Check(f.alarmOnZero ? IDC_PT_ZERO : IDC_PT_ONE);
+  if (kind_ != PointKind::CommWatch && index_ >= 2) Check(IDC_PT_REMOTE, f.remoteControl);
+  if (kind_ == PointKind::CommWatch) SetText(IDC_PT_SETPOINT, f.setpoint);
+  RefreshText();
+}
+
+void AlarmDialog::RefreshText() {
+  if (kind_ == PointKind::Analog || kind_ == PointKind::Totalizer)
+    SetText(IDC_PT_UNITS_LINE, UnitsLine(units_));
+}
+
+void AlarmDialog::Units() {
+  if (ChooseUnits(this, units_)) RefreshText();
+}
+
+PointForm AlarmDialog::ReadForm() const {
+  PointForm f = ShowPoint(*working_, index_, kind_, plcType_);
+  f.name = GetText(IDC_PT_NAME);
+  f.enabled = IsChecked(IDC_PT_ENABLED);
+  f.group = GetSelIndex(IDC_PT_GROUP);
+  f.latched = IsChecked(IDC_PT_LATCHED);
+  f.alarmOnZero = IsChecked(IDC_PT_ZERO);
+  f.units = units_;
+  if (index_ >= 2) {
+    f.node = GetText(IDC_PT_NODE);
+    f.address = GetText(IDC_PT_ADDRESS);
+    if (kind_ != PointKind::CommWatch) f.remoteControl = IsChecked(IDC_PT_REMOTE);
+  }
+  if (kind_ == PointKind::Totalizer) {
+    f.decimals = GetSelIndex(IDC_PT_DECIMALS);
+  } else {
+    f.dtmfTag = GetText(IDC_PT_DTMF_TAG);
+  }
+  if (kind_ == PointKind::CommWatch) f.setpoint = GetText(IDC_PT_SETPOINT);
+  return f;
+}
+
+void AlarmDialog::ChangePoint() {
+  const int item = GetSelIndex(IDC_PT_TYPE);
+  if (item < 0) return;
+  const uint8_t type = TypeForItem(item);
+  if (type == working_->Type()) return;
+  if (ui::MessageBox(this, kEraseQuestion, "Query", ui::Buttons::YesNo, ui::Icon::Question,
+                     ui::DefaultButton::Second) != ui::IDYES) {
+    SetSelIndex(IDC_PT_TYPE, TypeItem(working_->Type()));
+    return;
+  }
+  working_->SetType(type);
+  ApplyTypeDefaults(*working_, type, gen.PlcType());
+  typeChanged_ = true;
+  CloseWindow(kTypeChanged);
+}
+
+bool AlarmDialog::CanClose() {
+  if (typeChanged_) {
+    typeChanged_ = false;
+    return true;
+  }
+  if (!ExitRequested()) return true;  // Cancel stores nothing
+  const PointCheck check = CheckPoint(ReadForm(), index_, kind_, plcType_, *working_);
+  if (!check) return Refuse(ControlId(check.control), check.message, HasText(check.control));
+  return true;
+}
+
+DigitalDialog::DigitalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
+    : AlarmDialog(parent, index, working, DigitalTemplate(), PointKind::Digital, "DIGITAL") {}
+
+AnalogDialog::AnalogDialog(ui::Owner* parent, std::size_t index, Alarm* working)
+    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog, "ANALOG") {
+  OnClicked(IDC_PT_ANALOG_UNITS, [this] { Units(); });
+}
+
+TotalDialog::TotalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
+    : AlarmDialog(parent, index, working, TotalTemplate(), PointKind::Totalizer, "TOTALIZER") {
+  OnClicked(IDC_PT_TOTAL_UNITS, [this] { Units(); });
+}
+
+CommWatchDialog::CommWatchDialog(ui::Owner* parent, std::size_t index, Alarm* working)
+    : AlarmDialog(parent, index, working, CommWatchTemplate(), PointKind::CommWatch, "COMM WATCH") {
+}
+
+InternalDialog::InternalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
+    : AlarmDialog(parent, index, working, InternalTemplate(), PointKind::Internal, "INTERNAL") {}
+
+int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working) {
+  for (;;) {
+    int result = ui::IDCANCEL;
+    switch (KindFor(index, working->Type())) {
+      case PointKind::Internal:
+        result = InternalDialog(parent, index, working).Execute();
+        break;
+      case PointKind::Analog:
+        result = AnalogDialog(parent, index, working).Execute();
+        break;
+      case PointKind::Totalizer:
+        result = TotalDialog(parent, index, working).Execute();
+        break;
+      case PointKind::CommWatch:
+        result = CommWatchDialog(parent, index, working).Execute();
+        break;
+      case PointKind::Digital:
+        result = DigitalDialog(parent, index, working).Execute();
+        break;
+    }
+    if (result != AlarmDialog::kTypeChanged) return result;
+  }
+}
+
+}  // namespace kvr

@@ -1,0 +1,231 @@
+#include "points/point_form.h"
+
+#include <string_view>
+
+#include "database/database.h"
+#include "database/edit_fields.h"
+#include "database/encoding.h"
+#include "database/field_text.h"
+#include "database/plc_address.h"
+
+namespace kvr {
+
+const char* const kPointTypeNames[kPointTypeItems] = {"DIGITAL", "ANALOG", "TOTALIZER",
+                                                      "COMM WATCH"};
+const char* const kDecimalNames[kDecimalItems] = {"XXXXX.", "XXXX.Y", "XXX.YY", "XX.YYY", "X.YYYY"};
+
+namespace {
+
+constexpr const char* kNameTooLong = "Name is too long - Maximum length is 16 characters.";
+
+bool IsAbType(int plcType) {
+  return plcType == kSlc500Master || plcType == kPlc5Master;
+}
+bool IsSlaveType(int plcType) {
+  return plcType == kModiconSlave || plcType == 3;
+}
+
+// Item of the group list for a stored mask: the single set bit; 0 counts as group 1, several bits
+// as item 0.
+int GroupItem(uint8_t mask) {
+  for (int i = 0; i < 8; ++i)
+    if (mask == (1u << i)) return i;
+  return 0;
+}
+
+}  // namespace
+
+PointKind KindFor(std::size_t index, uint8_t type) {
+  if (index < 2) return PointKind::Internal;
+  switch (type) {
+    case kPointAnalog:
+      return PointKind::Analog;
+    case kPointTotalizer:
+      return PointKind::Totalizer;
+    case kPointCommWatch:
+      return PointKind::CommWatch;
+    default:
+      return PointKind::Digital;
+  }
+}
+
+int TypeItem(uint8_t type) {
+  switch (type) {
+    case kPointDigital:
+    case kPointAnalog:
+    case kPointTotalizer:
+      return type;
+    case kPointCommWatch:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+uint8_t TypeForItem(int item) {
+  return item == 3 ? kPointCommWatch : static_cast<uint8_t>(item);
+}
+
+PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcType) {
+  PointForm f;
+  if (index < 2) {
+    f.node = "Internal";
+    f.address = "Internal";
+  } else {
+    f.node = std::to_string(p.Node());
+    f.address = PlcAddressForEditor(p, index, plcType);
+  }
+  f.group = GroupItem(p.GroupMask());
+  f.decimals = p.AnalogFlags() < kDecimalItems ? p.AnalogFlags() : -1;
+  f.enabled = p.Off() == 0;
+  f.name = TagForEdit(p.TagText());
+  f.dtmfTag = FromDtmfCode(p.DtmfTagText());
+  f.latched = p.Latching() != 0;
+  f.alarmOnZero = p.HighSetBinary() != 0;
+  f.remoteControl = p.RemoteControl() != 0;
+  f.setpoint = std::to_string(p.HighSetBinary());
+  f.units = UnitsOf(p);
+  (void)kind;  // every editor shows the same values; each shows only its own controls
+  return f;
+}
+
+void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
+  const bool ab = IsAbType(plcType);
+  const bool slave = IsSlaveType(plcType);
+  p.SetLatching(0);
+  p.SetGroupMask(1);
+  p.SetOff(1);
+  p.SetRemoteControl(0);
+
+  if (type == kPointDigital) {
+    p.SetLowSetBinary(0);
+    p.SetHighSetBinary(0);
+    if (ab) {
+      p.SetPlcRegisterType(10);
+      p.SetPlcFileType('B');
+    } else {
+      p.SetPlcRegisterType(slave ? 0 : 1);
+    }
+    p.SetLowResetBinary(0);
+    p.SetHighResetBinary(1);
+    return;
+  }
+
+  // Analog, totalizer and comm watch read a word register or an N file.
+  if (ab) {
+    p.SetPlcRegisterType(11);
+    p.SetPlcFileType('N');
+  } else {
+    p.SetPlcRegisterType(slave ? 4 : 3);
+  }
+  auto setScale = [&p](uint8_t b0, uint8_t b1, uint8_t b2) {
+    p.raw[Alarm::kDecPerCount] = b0;
+    p.raw[Alarm::kDecPerCount + 1] = b1;
+    p.raw[Alarm::kDecPerCount + 2] = b2;
+  };
+  p.SetBinaryMin(0);
+  p.SetDecimalMin(0);
+  p.SetUnitMultiplier(0);
+  p.SetUnitType(0);
+  p.SetUnitRate(0);
+  p.SetBinaryMax(4095);
+  p.SetLowSetpoint(2500);
+  p.SetHighSetpoint(7500);
+  switch (type) {
+    case kPointAnalog:
+      p.SetLowSetBinary(1024);
+      p.SetHighSetBinary(3072);
+      p.SetDecimalMax(9999);
+      p.SetLowResetBinary(1433);
+      setScale(0x02, 0x70, 0xF0);
+      p.SetHighResetBinary(2663);
+      p.SetAnalogFlags(1);
+      break;
+    case kPointTotalizer:
+      p.SetLowSetBinary(0);
+      p.SetHighSetBinary(0);
+      p.SetDecimalMax(9999);
+      p.SetLowResetBinary(0);
+      setScale(0x02, 0x70, 0xF0);
+      p.SetHighResetBinary(1);
+      p.SetAnalogFlags(0);
+      break;
+    default:  // comm watch
+      p.SetLowSetBinary(0);
+      p.SetHighSetBinary(slave ? 0 : 1000);
+      p.SetDecimalMax(9990);
+      p.SetLowResetBinary(0);
+      setScale(0x02, 0x02, 0x70);
+      p.SetHighResetBinary(2663);
+      p.SetAnalogFlags(0);
+      break;
+  }
+}
+
+PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int plcType,
+                      Alarm& point) {
+  const bool plcPoint = index >= 2;
+  Alarm w = point;  // stored into only when every check has passed
+  auto refuse = [](const char* message, PointControl control) {
+    return PointCheck{message, control};
+  };
+
+  if (f.name.size() > kNameChars) return refuse(kNameTooLong, PointControl::Name);
+  w.SetTag(f.name);
+  if (kind == PointKind::Analog) SetUnits(w, f.units);
+  if (kind == PointKind::Digital && plcPoint) {
+    w.SetCountPerDec(0x010000);  // 1.0 in 16.16 fixed point
+    w.SetLowResetBinary(0);
+    w.SetHighResetBinary(1);
+    const uint16_t level = f.alarmOnZero ? 1 : 0;
+    w.SetHighSetBinary(level);
+    w.SetLowSetBinary(level);
+  }
+  w.SetOff(f.enabled ? 0 : 1);
+  if (kind != PointKind::Totalizer) w.SetLatching(f.latched ? 1 : 0);
+  if (kind != PointKind::CommWatch && plcPoint) w.SetRemoteControl(f.remoteControl ? 1 : 0);
+
+  if (kind == PointKind::CommWatch) {
+    const std::string_view text = std::string_view(f.setpoint).substr(0, kSetpointChars);
+    if (!IsNumber(text))
+      return refuse("The Setpoint is not a valid number.", PointControl::Setpoint);
+    const uint32_t value = LeadingNumber(text);
+    if (value > 10000)
+      return refuse("The Setpoint is too large - The maximum is 10,000.", PointControl::Setpoint);
+    if (value == 0)
+      return refuse("The Setpoint cannot be zero - The minimum is 1.", PointControl::Setpoint);
+    w.SetHighSetBinary(static_cast<uint16_t>(value));
+  }
+
+  w.SetGroupMask(static_cast<uint8_t>(1u << (f.group >= 0 && f.group < 8 ? f.group : 0)));
+
+  if (kind == PointKind::Totalizer) {
+    if (f.decimals < 0 || f.decimals >= kDecimalItems)
+      return refuse("Select the Decimal Place.", PointControl::Decimals);
+    w.SetAnalogFlags(static_cast<uint8_t>(f.decimals));
+    SetUnits(w, f.units);
+  } else {
+    if (f.dtmfTag.size() > kDtmfTagChars)
+      return refuse("The DTMF Tag has too many digits - The maximum is 7 digits.",
+                    PointControl::DtmfTag);
+    if (!IsDtmf(f.dtmfTag))
+      return refuse("The DTMF Tag contains an invalid digit.", PointControl::DtmfTag);
+    StoreCode7(w.DtmfTag(), f.dtmfTag);
+  }
+
+  if (plcPoint) {
+    const AddressResult a =
+        ParsePlcAddress(f.address, w.Type(), w.RemoteControl() != 0, plcType, w);
+    if (!a)
+      return refuse(a.message, a.focus == AddressFocus::RemoteControl ? PointControl::RemoteControl
+                                                                      : PointControl::Address);
+    uint8_t node = 0;
+    if (const char* m = ParseNode(f.node, &node)) return refuse(m, PointControl::Node);
+    w.SetNode(node);
+  }
+
+  point = w;
+  return {};
+}
+
+}  // namespace kvr

@@ -1,0 +1,74 @@
+// One point as its editor shows it, and the editor's rules as plain functions: what each control
+// shows for a record (ShowPoint), the defaults a new point type brings (ApplyTypeDefaults), and
+// the checks of OK in their order with their messages (CheckPoint). The point editors and the
+// CLI's import run exactly these, so a point typed in and a point imported obey the same rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "database/records.h"
+#include "points/spoken_units.h"
+
+namespace kvr {
+
+// Which editor a point is edited in.
+enum class PointKind { Digital, Analog, Totalizer, CommWatch, Internal };
+
+// The editor for point `index` (0..109) of `type`: points 1 and 2 are internal; type 10 (unused)
+// and any unknown type open in the digital editor.
+PointKind KindFor(std::size_t index, uint8_t type);
+
+// The point-type list ("DIGITAL", "ANALOG", "TOTALIZER", "COMM WATCH"): item 3 is type 4.
+inline constexpr int kPointTypeItems = 4;
+extern const char* const kPointTypeNames[kPointTypeItems];
+int TypeItem(uint8_t type);     // -1 for a type with no item (10, damaged values)
+uint8_t TypeForItem(int item);  // item 3 -> 4
+
+// The totalizer's decimal places ("XXXXX." .. "X.YYYY"), item = AnalogFlags.
+inline constexpr int kDecimalItems = 5;
+extern const char* const kDecimalNames[kDecimalItems];
+
+// What the controls of a point editor hold. Fields that an editor does not have are ignored.
+struct PointForm {
+  std::string name;            // "Alarm Name" (400)
+  std::string node;            // "PLC Address" / "Node Number" (401)
+  std::string address;         // "PLC Register" / "Logical Address" (402)
+  int group = 0;               // "Using Group" (601): item 0..7, -1 none
+  bool enabled = false;        // "Enabled" (310)
+  bool latched = false;        // "Latched" (202) rather than "Momentary" (201)
+  bool alarmOnZero = false;    // "Zero" (203) rather than "One" (204)
+  bool remoteControl = false;  // "Enable Remote Control" (311)
+  std::string dtmfTag;         // "DTMF Tag" (403)
+  std::string setpoint;        // comm watch "Setpoint" (404)
+  int decimals = 0;            // totalizer "Decimal Place" (603): item 0..4, -1 none
+  SpokenUnits units;           // analog and totalizer "Units"
+};
+
+// The controls as the editor of `kind` fills them for `point` (index 0..109) under `plcType`.
+PointForm ShowPoint(const Alarm& point, std::size_t index, PointKind kind, int plcType);
+
+// Gives `point` the defaults of point type `type` (0, 1, 2 or 4) under `plcType`; name, DTMF
+// tag, node and the rest of the address are kept. Type itself is not changed here.
+void ApplyTypeDefaults(Alarm& point, uint8_t type, int plcType);
+
+// The control a refusal is about.
+enum class PointControl { Name, Node, Address, Group, RemoteControl, DtmfTag, Setpoint, Decimals };
+
+struct PointCheck {
+  const char* message = nullptr;  // nullptr: every check passed
+  PointControl control = PointControl::Name;
+  explicit operator bool() const { return message == nullptr; }
+};
+
+// The checks of OK in their order; the first failing one wins. On success `point` holds the
+// stored fields; on failure it is left exactly as it was.
+PointCheck CheckPoint(const PointForm& form, std::size_t index, PointKind kind, int plcType,
+                      Alarm& point);
+
+// Field limits of the editor.
+inline constexpr std::size_t kNameChars = 16;
+inline constexpr std::size_t kDtmfTagChars = 7;
+inline constexpr std::size_t kSetpointChars = 5;
+
+}  // namespace kvr

@@ -1,0 +1,42 @@
+// The property the address parser must keep for any text: no fault, a refusal stores nothing,
+// and an accepted address is shown back as a text that reads to the same bytes (on a Modicon
+// Slave, to the same text). Shared by the fuzz target and the unit tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "database/field_text.h"
+#include "database/plc_address.h"
+#include "database/records.h"
+
+namespace kvr::testing {
+
+// Empty when the property holds for `text`, else what broke it.
+inline std::string CheckAddressProperty(std::string_view text, int pointType, bool remoteControl,
+                                        int plcType) {
+  // Blank address fields: a word form on a digital point keeps the bit already stored, so a
+  // damaged bit byte would be shown as its low bits and read back as another byte.
+  Alarm point{};
+  point.raw.fill(0);
+  point.SetType(static_cast<uint8_t>(pointType));
+  const Alarm before = point;
+  const AddressResult first = ParsePlcAddress(text, pointType, remoteControl, plcType, point);
+  if (!first) {
+    if (point.raw != before.raw) return "a refused text changed the record";
+    return {};
+  }
+  const std::string shown = PlcAddressForEditor(point, 2, plcType);
+  Alarm again = point;
+  const AddressResult second = ParsePlcAddress(shown, pointType, remoteControl, plcType, again);
+  if (!second) return "the shown text \"" + shown + "\" is refused: " + second.message;
+  if (PlcAddressForEditor(again, 2, plcType) != shown)
+    return "the shown text \"" + shown + "\" is shown otherwise once read";
+  // A slave serves coils and holding registers only: an input typed as 1xxxx is shown, and so
+  // read back, as the coil of the same number.
+  if (plcType != kModiconSlave && again.raw != point.raw)
+    return "the shown text \"" + shown + "\" reads to other bytes";
+  return {};
+}
+
+}  // namespace kvr::testing
