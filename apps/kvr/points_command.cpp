@@ -1,4 +1,5 @@
-// `kvr points export|import`: the 110 points of a database as a CSV spreadsheet and back.
+// `kvr points list|export|import`: the 110 points of a database as the points list shows them,
+// and as a CSV spreadsheet and back.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "database/dat_file.h"
 #include "database/database.h"
 #include "points/point_table.h"
+#include "points/points_list.h"
 
 namespace {
 
@@ -20,6 +22,17 @@ void Load(const std::string& file) {
   kvr::ResetProcessState();
   const kvr::FileError error = kvr::LoadDatabaseFile(file);
   if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
+}
+
+// The points list window's rows as text, under its title line.
+void List(const std::string& file) {
+  Load(file);
+  const int plcType = kvr::gen.PlcType();
+  std::cout << kvr::PointsTitle(plcType) << '\n';
+  for (std::size_t i = 0; i < kvr::kAlarmCount; ++i)
+    std::cout << kvr::PointRowText(kvr::alm[i], i, plcType) << '\n';
+  std::cout.flush();
+  if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
 }
 
 void Export(const std::string& file, const std::string& out) {
@@ -69,6 +82,15 @@ void AddPoints(CLI::App& app) {
       "points",
       "The 110 alarm points of a database as a spreadsheet (CSV), for a site's point list.");
   points->require_subcommand(1);
+
+  auto* list = points->add_subcommand(
+      "list",
+      "Print the points list as the programmer's POINT SUMMARY window shows it: the "
+      "title line, then one row per point (number, on/off, name, group, type, node, "
+      "address, settings).");
+  auto listFile = std::make_shared<std::string>();
+  list->add_option("FILE", *listFile, "the .dat file")->required();
+  list->callback([listFile] { List(*listFile); });
 
   auto* exp = points->add_subcommand(
       "export",

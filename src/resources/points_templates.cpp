@@ -123,4 +123,11 @@ const ui::DialogTemplate& InternalTemplate() {
   return tpl;
 }
 
+const ui::MenuSpec& PointsListMenu() {
+  static const ui::MenuSpec menu{
+      "1004",
+      {{"E&xit and Save", CM_WINEXIT}, {"&Cancel", CM_WINCANCEL}, {"&Edit Line", CM_EDITLINE}}};
+  return menu;
+}
+
 }  // namespace kvr::resources

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/menu.h"
 
 namespace kvr::resources {
 
@@ -51,5 +52,14 @@ const ui::DialogTemplate& AnalogTemplate();
 const ui::DialogTemplate& TotalTemplate();
 const ui::DialogTemplate& CommWatchTemplate();
 const ui::DialogTemplate& InternalTemplate();
+
+// The points list window: caption and menu 1004.
+enum PointsListCommand : int {
+  CM_EDITLINE = 5023,
+  CM_WINEXIT = 5024,
+  CM_WINCANCEL = 5025,
+};
+inline constexpr const char* kPointsListCaption = "POINT SUMMARY";
+const ui::MenuSpec& PointsListMenu();
 
 }  // namespace kvr::resources

@@ -15,6 +15,7 @@
 #include "groups/group_dialog.h"
 #include "link/pgm_dialog.h"
 #include "platform/ui/services.h"
+#include "points/points_win.h"
 #include "resources/shell_resources.h"
 #include "shell/main_app.h"
 
@@ -240,7 +241,10 @@ void BaseWindow::CmGroup(int index) {
 }
 
 void BaseWindow::CmPoints() {
-  NotAvailable("The points list");
+  // One list at a time; while it is open the file and programming commands wait for it.
+  if (PW != nullptr) return;
+  pointson = pgmon = fileon = 0;
+  (new PointsWin(Owner()))->Create();
 }
 
 void BaseWindow::CmDir(int index) {

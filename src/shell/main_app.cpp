@@ -7,6 +7,7 @@
 #include "database/examples.h"
 #include "platform/clock.h"
 #include "platform/ui/types.h"
+#include "points/points_win.h"
 #include "resources/shell_resources.h"
 #include "shell/about_dialog.h"
 #include "shell/base_window.h"
@@ -27,6 +28,7 @@ bool MainFrame::CanClose() {
 
 // The main window is gone: the event loop has nothing left to run.
 void MainFrame::CleanupWindow() {
+  if (PW != nullptr) PW->Destroy();
   ui::Quit(0);
 }
 
@@ -240,6 +242,11 @@ bool Main::CeClearDbase() const {
 // ---- Closing ----
 
 bool Main::CanClose() {
+  // The points list holds edits of its own: it asks about them first, and goes once it agrees.
+  if (PW != nullptr) {
+    if (!PW->CanClose()) return false;
+    PW->Destroy();
+  }
   if (!DatabaseChanged) return true;
   int answer =
       ui::MessageBox(frame_.get(), "Do you want to save changed data before closing application?",

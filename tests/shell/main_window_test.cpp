@@ -5,6 +5,9 @@
 #include <set>
 
 #include "kvr_version.h"
+#include "points/points_win.h"
+#include "resources/common_templates.h"
+#include "resources/points_templates.h"
 #include "resources/shell_resources.h"
 #include "shell/base_window.h"
 #include "shell_fixture.h"
@@ -148,7 +151,6 @@ TEST_F(MainWindowTest, EditorsOfLaterBuildsSayTheyAreNotAvailable) {
     const char* text;
   };
   const Case cases[] = {
-      {CM_POINTS, "The points list is not available in this build yet."},
       {CM_DIRA, "The Directory A window is not available in this build yet."},
       {CM_DIRF, "The Directory F window is not available in this build yet."},
       {CM_COPYDIR, "Directory copy is not available in this build yet."},
@@ -165,6 +167,32 @@ TEST_F(MainWindowTest, EditorsOfLaterBuildsSayTheyAreNotAvailable) {
   EXPECT_EQ(fileon, 1);
   EXPECT_EQ(pointson, 1);
   EXPECT_EQ(pgmon, 1);
+}
+
+// Points opens one list; while it is open the file and programming commands wait, and closing the
+// main window asks the list about its edits first.
+TEST_F(MainWindowTest, PointsOpensTheListAndGreysWhatMustWait) {
+  EXPECT_TRUE(Frame().Command(CM_POINTS));
+  ASSERT_NE(PW, nullptr);
+  EXPECT_EQ(PW->Caption(), "POINT SUMMARY");
+  EXPECT_FALSE(Frame().IsCommandEnabled(CM_POINTS));
+  EXPECT_FALSE(Frame().IsCommandEnabled(CM_PROGRAM));
+  EXPECT_FALSE(Frame().IsCommandEnabled(CM_FILEOPEN));
+
+  // An edit in the list: closing the main window asks the list first; No keeps both open.
+  ui_.OnDialogOnce(resources::kInternalTemplateName, [](ui::Dialog& d) {
+    d.UserSetText(resources::IDC_PT_NAME, "EDITED");
+    d.UserClick(ui::IDOK);
+  });
+  PW->EditLine();
+  ui_.OnDialogOnce("WARNING", [](ui::Dialog& d) { d.UserClick(resources::IDC_WARNING_NO); });
+  EXPECT_FALSE(app_->CanClose());
+  ASSERT_NE(PW, nullptr);
+  ui_.OnDialogOnce("WARNING", [](ui::Dialog& d) { d.UserClick(resources::IDC_WARNING_YES); });
+  ui_.QueueAnswer(ui::IDNO);  // do not save the database
+  EXPECT_TRUE(app_->CanClose());
+  EXPECT_EQ(PW, nullptr) << "the list went with its answer";
+  EXPECT_EQ(pointson, 1);
 }
 
 TEST_F(MainWindowTest, EditorCommandsRunTheirDialogsModally) {
@@ -291,7 +319,7 @@ TEST_F(MainWindowTest, F1OpensContentsAndACommandWhileF1IsHeldOpensItsTopic) {
   EXPECT_TRUE(Texts().empty());
 
   // Released: commands run again.
-  Frame().Command(CM_POINTS);
+  Frame().Command(CM_COPYDIR);
   EXPECT_EQ(Texts().size(), 1u);
 }
 
