@@ -37,12 +37,10 @@ class ConsoleUi final : public link::LinkUi {
   void CloseProgress() override { EndBar(); }
   void SetActivity(const std::string& text) override { Line("Activity", text, activity_); }
   void SetStatus(const std::string& text) override { Line("Status", text, status_); }
-  void SetStatusLine(const std::string& text) override {
-    if (!text.empty()) {
-      EndBar();
-      std::cout << "Result: " << text << std::endl;
-    }
-  }
+  // The outcome: printed by Session::Check, as "Result:" after a success or as the one line of
+  // a failure.
+  void SetStatusLine(const std::string& text) override { result_ = text; }
+  const std::string& Result() const { return result_; }
   void ShowPercent(int percent) override {
     if (percent == lastBar_) return;
     if (!barOnTty_ && percent < 100 && percent - lastBar_ < 25 && lastBar_ >= 0) return;
@@ -59,10 +57,9 @@ class ConsoleUi final : public link::LinkUi {
     std::fflush(stderr);
   }
   bool AskQuestion(const std::string&) override { return false; }  // "No": no summary first
-  void ShowMessage(const std::string& text, const std::string&, link::MessageIcon) override {
-    EndBar();
-    std::cerr << text << std::endl;
-  }
+  // The engine's only message box is the port error, which fails the command: its one line
+  // comes from Session::Check.
+  void ShowMessage(const std::string&, const std::string&, link::MessageIcon) override {}
   void Pump() override {}
   bool CancelRequested() override { return interrupted; }
 
@@ -85,6 +82,7 @@ class ConsoleUi final : public link::LinkUi {
   bool barOnTty_;
   bool barShown_ = false;
   int lastBar_ = -1;
+  std::string result_;
   std::string activity_;
   std::string status_;
 };
@@ -150,7 +148,10 @@ class Session {
 
   // Fails with the reason for anything but success.
   void Check(link::Outcome outcome) {
-    if (outcome == link::Outcome::Success) return;
+    if (outcome == link::Outcome::Success) {
+      std::cout << "Result: " << ui_.Result() << std::endl;
+      return;
+    }
     std::string why = engine_.FailureText();
     if (outcome == link::Outcome::PortError && !port_.ErrorText().empty()) {
       why += " (" + port_.ErrorText() + ")";

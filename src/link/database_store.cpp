@@ -6,8 +6,6 @@
 
 namespace kvr::link {
 
-static_assert(dbasesize == kImageSize, "the link moves the whole database image");
-
 void DatabaseStore::ReadImage(uint8_t* image) {
   const auto current = GetImage();
   std::memcpy(image, current.data(), current.size());

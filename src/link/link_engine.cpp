@@ -255,7 +255,7 @@ Outcome LinkEngine::Send(int kind) {
     ui_.CloseDialog();
     return Outcome::Declined;
   }
-  ui_.SetStatusLine("");
+  SetStatusLine("");
   port_.AbortRead();
   port_.PurgeOutput();
   state_ = kOpen;
@@ -270,7 +270,7 @@ Outcome LinkEngine::Receive(int kind) {
   port_.AbortRead();
   port_.PurgeOutput();
   state_ = kOpen;
-  ui_.SetStatusLine("");
+  SetStatusLine("");
   highSpeed_ = true;
   transferKind_ = kind;
   packetIndex_ = 0;
@@ -291,8 +291,9 @@ Outcome LinkEngine::Run(Op op) {
       // Stop at once: drop what is queued, say nothing more to the unit.
       port_.PurgeOutput();
       port_.PurgeInput();
-      EndOperation();
       failure_ = text::kCancelled;
+      succeeded_ = false;
+      EndOperation();
       return Outcome::Cancelled;
     }
     if (pausing_) {
@@ -307,6 +308,7 @@ Outcome LinkEngine::Run(Op op) {
       ui_.OpenProgress(progressKind_);
       progressOpen_ = true;
       if (!SetUpPort()) {
+        Fail(text::kPortError);
         EndOperation();
         portFailed = true;
         break;
@@ -325,10 +327,7 @@ Outcome LinkEngine::Run(Op op) {
     }
   }
 
-  if (portFailed) {
-    failure_ = text::kPortError;
-    return Outcome::PortError;
-  }
+  if (portFailed) return Outcome::PortError;
   if (succeeded_) {
     failure_.clear();
     return Outcome::Success;
@@ -340,6 +339,7 @@ void LinkEngine::EndOperation() {
   state_ = 0;
   done_ = 1;
   pausing_ = false;
+  ShowOutcome();
   if (progressOpen_) {
     progressOpen_ = false;
     ui_.CloseProgress();
@@ -348,6 +348,19 @@ void LinkEngine::EndOperation() {
 
 void LinkEngine::Fail(const std::string& why) {
   if (failure_.empty()) failure_ = why;
+}
+
+void LinkEngine::SetStatusLine(const std::string& text) {
+  statusLine_ = text;
+  ui_.SetStatusLine(text);
+}
+
+void LinkEngine::ShowOutcome() {
+  // Every operation leaves its result on the programming dialog, not only in the progress
+  // window that is about to close.
+  const std::string result =
+      succeeded_ ? (op_ == Op::Send ? text::kWritten : text::kReadDone) : failure_;
+  if (!result.empty() && result != statusLine_) SetStatusLine(result);
 }
 
 void LinkEngine::Send(uint8_t code, uint16_t number) {
@@ -407,7 +420,7 @@ void LinkEngine::StepLink() {
           Pause(timing::kRetry, kSendLinkCheck);
         } else {
           ui_.SetStatus(text::kCommFailure);
-          ui_.SetStatusLine(text::kCommFailure);
+          SetStatusLine(text::kCommFailure);
           Fail(text::kCommFailure);
           state_ = kClosing;
         }
@@ -486,7 +499,7 @@ void LinkEngine::StepSend() {
                       (retries_ == 1 ? text::kSecondTime : text::kThirdTime));
         Pause(timing::kResendPacket, 12);
       } else {
-        ui_.SetStatusLine(text::kWriteFailed);
+        SetStatusLine(text::kWriteFailed);
         ui_.SetStatus(text::kWriteFailed);
         Fail(text::kWriteFailed);
         Pause(timing::kFailure, kClosing);
@@ -505,7 +518,7 @@ void LinkEngine::StepSend() {
         }
       } else {
         ui_.SetStatus(text::kWritten);
-        ui_.SetStatusLine(text::kWritten);
+        SetStatusLine(text::kWritten);
         ui_.SetActivity(text::kSuccess);
         Pause(timing::kResult, 17);
       }
@@ -514,6 +527,7 @@ void LinkEngine::StepSend() {
     case 17:
       if (highSpeed_) {
         ui_.SetStatus(text::kWritten);
+        SetStatusLine(text::kWritten);
         ui_.SetActivity(text::kSuccess);
       }
       succeeded_ = true;
@@ -648,7 +662,7 @@ void LinkEngine::StepReceive() {
     case 17:
       TakeImageApart();
       ui_.SetActivity(text::kReadDone);
-      ui_.SetStatusLine(text::kReadDone);
+      SetStatusLine(text::kReadDone);
       ui_.SetStatus(text::kSuccess);
       succeeded_ = true;
       Pause(timing::kResult, kClosing);

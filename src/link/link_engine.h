@@ -80,8 +80,7 @@ inline constexpr const char* kReadDone = "Configuration data read from the KVR";
 inline constexpr const char* kReadFailedActivity = "Data transfer from KVR";
 inline constexpr const char* kPacketFailed = "Transfer failed at packet number ";
 inline constexpr const char* kLowReadFailed = "Data transfer from KVR failed";
-// Not shown by the programming dialog (the progress window just closes); callers that must say
-// something, such as the command-line tool, use it.
+// The progress window just closes when the unit refuses the command; the status line says this.
 inline constexpr const char* kNotAccepted = "The KVR did not accept the transfer command.";
 inline constexpr const char* kCancelled = "Cancelled.";
 }  // namespace text
@@ -98,7 +97,8 @@ class LinkEngine {
   // Database write (kind 0) and read (kind 0); each runs the whole operation.
   Outcome Send(int kind);
   Outcome Receive(int kind);
-  // Why the last operation failed; empty after a success.
+  // Why the last operation failed; empty after a success. Every operation but a declined one
+  // leaves its outcome in the status line too: the success text or this.
   const std::string& FailureText() const { return failure_; }
 
   // The port list changed: release an open port without a message to the unit.
@@ -159,6 +159,8 @@ class LinkEngine {
   void TakeImageApart();
   void EndOperation();
   void Fail(const std::string& why);
+  void SetStatusLine(const std::string& text);
+  void ShowOutcome();
 
   // Sleeps in the port until `until` or the next pump, whichever comes first.
   void Idle(uint32_t until);
@@ -203,6 +205,7 @@ class LinkEngine {
   bool succeeded_ = false;
   bool cancelled_ = false;
   std::string failure_;
+  std::string statusLine_;  // what the programming dialog's status line shows
   uint32_t lastPump_ = 0;
 };
 

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "database/records.h"
+
 namespace kvr::link {
 
 inline constexpr uint8_t kStx = 0x02;
@@ -44,7 +46,7 @@ inline constexpr uint16_t kDefaultNumber = 10000;
 inline constexpr int kHighBaud = 38400;
 inline constexpr int kLowBaud = 4800;
 
-inline constexpr std::size_t kImageSize = 10960;  // the database image
+inline constexpr std::size_t kImageSize = dbasesize;  // the database image
 inline constexpr std::size_t kPacketLength = 4096;
 inline constexpr int kDatabasePackets = 3;
 inline constexpr std::size_t kShortFrameLength = 7;                   // high speed, no payload
@@ -58,12 +60,13 @@ inline constexpr std::size_t kTxBufferSize = 10970;
 inline constexpr std::size_t kRxBufferSize = 10970;
 inline constexpr std::size_t kDataBufferSize = 40970;
 
-// The ten 16-bit point fields that travel big-endian (offsets inside each 80-byte point record),
-// and where the point records sit in the image.
-inline constexpr std::size_t kPointWordOffsets[10] = {26, 28, 46, 48, 50, 55, 57, 62, 64, 66};
-inline constexpr std::size_t kPointsOffset = 2048;
-inline constexpr std::size_t kPointSize = 80;
-inline constexpr std::size_t kPointCount = 110;
+// The 16-bit point fields that travel big-endian (offsets inside each point record) are the
+// record's own W16 fields, and the point records sit where the image puts them.
+constexpr auto kPointWordOffsets = kAlarmW16Offsets;
+static_assert(kPointWordOffsets.size() == 10);
+inline constexpr std::size_t kPointsOffset = kAlarmImageOffset;
+inline constexpr std::size_t kPointSize = kAlarmSize;
+inline constexpr std::size_t kPointCount = kAlarmCount;
 
 // Bits per byte on the line (start, 8 data, stop): the time a byte takes is 10 / baud seconds.
 inline constexpr int kBitsPerByte = 10;

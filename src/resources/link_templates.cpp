@@ -41,15 +41,20 @@ const ui::DialogTemplate& PgmTemplate() {
 
 namespace {
 
+// The Activity and Status lines keep one width that holds their longest text ("The KVR did not
+// acknowledge transfer - sending second time.", 59 characters, with room for wide letters), so
+// the window keeps its size whatever they say.
+constexpr int kProgressLineChars = 66;
+
 ui::DialogTemplate ProgressTemplate(const char* name, bool gauge) {
   ui::DialogTemplate t;
   t.name = name;
   t.closeBox = false;
   t.controls = {
       Control(ui::IDC_STATIC, ControlKind::Static, "Activity:", 0, 0),
-      Wide(Control(IDC_COM_ACTIVITY, ControlKind::Static, "", 0, 1), 45),
+      Wide(Control(IDC_COM_ACTIVITY, ControlKind::Static, "", 0, 1), kProgressLineChars),
       Control(ui::IDC_STATIC, ControlKind::Static, "Status:", 1, 0),
-      Wide(Control(IDC_COM_STATUS, ControlKind::Static, "", 1, 1), 45),
+      Wide(Control(IDC_COM_STATUS, ControlKind::Static, "", 1, 1), kProgressLineChars),
   };
   if (gauge)
     t.controls.push_back(Span(Control(IDC_COM_GAUGE, ControlKind::ProgressBar, "", 2, 0), 2));

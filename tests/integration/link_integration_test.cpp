@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,17 @@ using link::Outcome;
 std::vector<uint8_t> FileBytes(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Lines of `text` that start with `prefix`.
+int LinesStartingWith(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    n += text.compare(at, prefix.size(), prefix) == 0;
+    at = end + 1;
+  }
+  return n;
 }
 
 // A console-less user interface that keeps the texts it was given.
@@ -154,6 +166,11 @@ TEST_P(Faults, EndWithTheirTextAndLoseNothing) {
       f.write ? link.engine.Send(link::kDatabaseKind) : link.engine.Receive(link::kDatabaseKind);
   EXPECT_EQ(outcome, f.outcome);
   EXPECT_EQ(link.engine.FailureText(), f.failure);
+  // The outcome stays on the status line, whatever the speed.
+  const std::string result = !f.failure.empty() ? f.failure
+                             : f.write          ? link::text::kWritten
+                                                : link::text::kReadDone;
+  EXPECT_EQ(link.ui.statusLine, result);
   if (!f.status.empty()) {
     EXPECT_TRUE(link.ui.Saw(f.status)) << f.status;
   }
@@ -233,6 +250,7 @@ TEST_F(LinkIntegration, KvrWriteVerifyAndRead) {
   const CliResult w = RunKvr({"write", "--port", sim->device(), "--verify", "--trace", source});
   ASSERT_EQ(w.status, 0) << w.out << w.err;
   EXPECT_NE(w.out.find("Activity: Transmitting packet 3 of 3"), std::string::npos);
+  EXPECT_NE(w.out.find("Result: Database transferred to the KVR\n"), std::string::npos) << w.out;
   EXPECT_NE(w.out.find("Verified"), std::string::npos);
   EXPECT_NE(w.err.find("TX"), std::string::npos);
   EXPECT_NE(w.err.find("4103 bytes 38400 crc good: 02 00 20 00 02"), std::string::npos) << w.err;
@@ -240,6 +258,7 @@ TEST_F(LinkIntegration, KvrWriteVerifyAndRead) {
   const fs::path copy = dir / "copy.dat";
   const CliResult r = RunKvr({"read", "--port", sim->device(), copy});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Result: Configuration data read from the KVR\n"), std::string::npos);
   EXPECT_EQ(FileBytes(copy), FileBytes(source));
 }
 
@@ -259,6 +278,9 @@ TEST_F(LinkIntegration, KvrReadFailureWritesNoFile) {
   const CliResult r = RunKvr({"read", "--port", sim->device(), target});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Transfer failed at packet number 3"), std::string::npos) << r.err;
+  // One line says it (beside the progress bar); no result line claims otherwise.
+  EXPECT_EQ(LinesStartingWith(r.err, "kvr: "), 1) << r.err;
+  EXPECT_EQ(r.out.find("Result:"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(target));
   EXPECT_TRUE(fs::is_empty(dir));  // no temporary file left behind either
 }
@@ -286,10 +308,13 @@ TEST_F(LinkIntegration, KvrInterruptedReadReleasesThePortAndWritesNothing) {
 }
 
 TEST_F(LinkIntegration, KvrPortErrors) {
-  const CliResult missing =
-      RunKvr({"read", "--port", (dir / "no-such-tty").string(), dir / "x.dat"});
+  const std::string path = (dir / "no-such-tty").string();
+  const CliResult missing = RunKvr({"read", "--port", path, dir / "x.dat"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("Error opening COM port"), std::string::npos) << missing.err;
+  // One line, no more: the reason and the port's own words.
+  EXPECT_EQ(missing.err.rfind("kvr: " + path + ": Error opening COM port (", 0), 0u) << missing.err;
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+  EXPECT_EQ(missing.out, "");
 
   // A port another program holds is refused.
   auto sim = StartSim({});
@@ -298,6 +323,7 @@ TEST_F(LinkIntegration, KvrPortErrors) {
   const CliResult busy = RunKvr({"read", "--port", sim->device(), dir / "x.dat"});
   EXPECT_EQ(busy.status, 1);
   EXPECT_NE(busy.err.find("Error opening COM port"), std::string::npos) << busy.err;
+  EXPECT_EQ(std::count(busy.err.begin(), busy.err.end(), '\n'), 1) << busy.err;
   EXPECT_FALSE(fs::exists(dir / "x.dat"));
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "link/frames.h"
@@ -127,6 +128,13 @@ TEST(Frames, SwapTouchesExactlyTheTenFieldsOfEveryPoint) {
   for (std::size_t i = 0; i < image.size(); ++i) changed += wire[i] != image[i];
   EXPECT_EQ(changed, 110 * 10 * 2);
   for (std::size_t i = 0; i < kPointsOffset; ++i) ASSERT_EQ(wire[i], image[i]);
+  // The fields by their offsets in the record: the wire's list, whatever order the records keep.
+  std::set<std::size_t> moved;
+  for (std::size_t i = 0; i < kPointSize; ++i) {
+    if (wire[kPointsOffset + i] != image[kPointsOffset + i]) moved.insert(i);
+  }
+  EXPECT_EQ(moved, (std::set<std::size_t>{26, 27, 28, 29, 46, 47, 48, 49, 50, 51,
+                                          55, 56, 57, 58, 62, 63, 64, 65, 66, 67}));
 }
 
 }  // namespace

@@ -79,8 +79,9 @@ TEST_F(LinkTest, HighSpeedWriteSendsThreeNumberedPacketsAndKeepsTheRecords) {
                                      "activity: Transmitting packet 2 of 3",
                                      "activity: Transmitting packet 3 of 3", "activity: Success"}));
   EXPECT_TRUE(ui.Has("status: Database transferred to the KVR"));
-  // At high speed the result is shown only in the progress window.
-  EXPECT_EQ(ui.Only("line"), (std::vector<std::string>{"line: "}));
+  // The result stays on the programming dialog after the progress window has closed.
+  EXPECT_EQ(ui.Only("line"),
+            (std::vector<std::string>{"line: ", "line: Database transferred to the KVR"}));
   EXPECT_EQ(ui.log.front(), "ask: "s + link::text::kAskSummary);
   EXPECT_EQ(ui.log.back(), "close");
 
@@ -183,13 +184,15 @@ TEST_F(LinkTest, UnacknowledgedPacketsAreRepeatedThenTheWriteFails) {
   }
 }
 
-TEST_F(LinkTest, UnitThatRefusesDatabaseFollowsEndsWithoutAMessage) {
+TEST_F(LinkTest, UnitThatRefusesDatabaseFollowsGivesUpAfterThreeTries) {
   sim::UnitFaults faults;
   faults.badCrc = {2, 3, 4};  // every answer to "database follows"
   UseUnit(faults);
   EXPECT_EQ(engine.Send(link::kDatabaseKind), Outcome::Failed);
   EXPECT_EQ(port.Codes(), (std::vector<int>{0x88, 0x00, 0x00, 0x00, 0x88}));
-  EXPECT_EQ(ui.Only("line"), (std::vector<std::string>{"line: "}));
+  EXPECT_TRUE(ui.Only("status: The KVR").empty());  // the progress window shows no reason
+  EXPECT_EQ(ui.Only("line"),
+            (std::vector<std::string>{"line: ", "line: "s + link::text::kNotAccepted}));
   EXPECT_EQ(engine.FailureText(), link::text::kNotAccepted);
 }
 
@@ -528,6 +531,51 @@ TEST_F(WaitResponseTest, LowSpeedDatabaseMessage) {
   port.Inject(message);
   EXPECT_TRUE(engine.WaitResponse(link::kDatabaseMessage));
   EXPECT_EQ(engine.rxError(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outcomes
+
+TEST_F(LinkTest, EveryOperationLeavesItsOutcomeOnTheStatusLine) {
+  enum Op { kWrite, kRead };
+  struct Case {
+    const char* what;
+    Op op;
+    sim::UnitFaults faults;
+    bool openFails;
+    bool cancel;
+    std::string line;
+  };
+  sim::UnitFaults none, low, refuseRead, endEarly;
+  low.lowSpeedOnly = true;
+  refuseRead.badCrc = {2, 3, 4};
+  endEarly.endAfterPackets = 1;
+  const Case cases[] = {
+      {"high speed write", kWrite, none, false, false, "Database transferred to the KVR"},
+      {"low speed write", kWrite, low, false, false, "Database transferred to the KVR"},
+      {"high speed read", kRead, none, false, false, "Configuration data read from the KVR"},
+      {"low speed read", kRead, low, false, false, "Configuration data read from the KVR"},
+      {"read refused", kRead, refuseRead, false, false, link::text::kNotAccepted},
+      {"read ended early", kRead, endEarly, false, false, "Transfer failed at packet number 2"},
+      {"port error", kRead, none, true, false, "Error opening COM port"},
+      {"cancelled", kWrite, none, false, true, "Cancelled."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseUnit(c.faults);
+    engine.ReleasePort();
+    port.openFails = c.openFails;
+    ui.cancelOn = c.cancel ? "activity: Transmitting packet 2 of 3" : "";
+    ui.log.clear();
+    const Outcome outcome =
+        c.op == kWrite ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    EXPECT_EQ(outcome == Outcome::Success, engine.FailureText().empty());
+    EXPECT_EQ(ui.Only("line").back(), "line: " + c.line);
+    // Already there while the progress window closes.
+    const auto line = std::find(ui.log.begin(), ui.log.end(), "line: " + c.line);
+    EXPECT_LT(line - ui.log.begin(),
+              std::find(ui.log.begin(), ui.log.end(), "close") - ui.log.begin());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

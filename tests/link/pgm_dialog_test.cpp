@@ -143,7 +143,7 @@ TEST_F(PgmDialogTest, WriteShowsProgressAndSignsOffOnClosing) {
   Run([&](PgmDialog& d) {
     d.UserClick(IDC_PGM_WRITE);
     EXPECT_EQ(ui.FindDialog("DATA TRANSFER PROGRESS"), nullptr);  // gone at the end
-    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "");  // at high speed only the progress window said it
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Database transferred to the KVR");
     port.sent.clear();
     d.UserClick(ui::IDOK);
   });
@@ -194,6 +194,7 @@ TEST_F(PgmDialogTest, PortThatCannotBeOpenedLeavesNoProgressWindow) {
   Run([&](PgmDialog& d) {
     d.UserClick(IDC_PGM_READ);
     EXPECT_EQ(ui.FindDialog("DATA TRANSFER PROGRESS"), nullptr);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Error opening COM port");
     d.UserClick(ui::IDOK);
   });
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);

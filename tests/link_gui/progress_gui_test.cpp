@@ -1,0 +1,83 @@
+// The progress windows on screen: their size stays put whatever their lines say.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "link/link_engine.h"
+#include "link/pgm_dialog.h"
+#include "platform/qt/qt_backend.h"
+#include "resources/link_templates.h"
+
+namespace kvr {
+namespace {
+
+using namespace resources;
+using namespace link::text;
+
+// Every line the link shows in a progress window, at its longest (numbers at their widest).
+std::vector<std::string> ProgressTexts() {
+  const std::string notAcknowledged = kNotAcknowledged;
+  return {"",
+          kHighLink,
+          kLowLink,
+          std::string(kNoResponse) + "3",
+          kCommFailure,
+          notAcknowledged + kSecondTime,
+          notAcknowledged + kThirdTime,
+          kWriteFailed,
+          kWritten,
+          kSuccess,
+          kReadDone,
+          kReadFailedActivity,
+          std::string(kPacketFailed) + "1000",
+          kLowReadFailed,
+          "Transmitting packet 1000 of 1000",
+          "Waiting for packet 1000 - second try.",
+          "Receiving packet 1000",
+          "Received packet 1000",
+          "Receiving data - second try.",
+          "Comm error - data message short by 10962 characters.",
+          " - data message short by 10962 characters.",
+          " - checksum error in received data.",
+          "Checksum error in received data.",
+          "100% complete.",
+          "Failure! Voice data did NOT transfer to the KVR"};
+}
+
+template <class ProgressWindow>
+void ExpectFixedSize() {
+  ProgressWindow window(nullptr);
+  window.Create();
+  auto* widget = static_cast<QWidget*>(window.NativeHandle());
+  ASSERT_NE(widget, nullptr);
+  QApplication::processEvents();
+  const QSize size = widget->size();
+  for (const std::string& text : ProgressTexts()) {
+    for (int id : {IDC_COM_ACTIVITY, IDC_COM_STATUS}) {
+      window.SetText(id, text);
+      QApplication::processEvents();
+      EXPECT_EQ(widget->width(), size.width()) << text;
+      EXPECT_EQ(widget->height(), size.height()) << text;
+      window.SetText(id, "");
+    }
+  }
+  window.Destroy();
+}
+
+TEST(ProgressWindow, KeepsItsSizeWhateverItsLinesSay) {
+  ExpectFixedSize<ComDialog>();
+  ExpectFixedSize<VoiceComDialog>();
+}
+
+}  // namespace
+}  // namespace kvr
+
+// One QApplication with the Qt backend installed, for every test.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  kvr::qtui::QtBackend backend(argc, argv);
+  return RUN_ALL_TESTS();
+}
