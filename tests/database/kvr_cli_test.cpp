@@ -1,4 +1,4 @@
-// `kvr new` and `kvr show` end to end through the built tool.
+// `kvr new`, `kvr show` and `kvr points` end to end through the built tool.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -130,6 +130,46 @@ TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
   EXPECT_EQ(Kvr(tmp, "").code, 1);
   EXPECT_EQ(Kvr(tmp, "show --help").code, 0);
+}
+
+// The points sheet: export then import changes no byte of any database `kvr new` makes; an
+// import that changes an address stores it; a bad row names its line and leaves the file alone.
+TEST(KvrCliTest, PointsSheetRoundTripAndRefusals) {
+  test::ScratchDir tmp;
+  for (const char* kind : {"modicon", "modicon-example", "slc500", "slc500-example", "plc5",
+                           "plc5-example", "cleared"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = tmp.File(std::string(kind) + ".dat");
+    const std::string csv = tmp.File(std::string(kind) + ".csv");
+    ASSERT_EQ(Kvr(tmp, std::string("new ") + kind + " '" + file + "'").code, 0);
+    const std::string before = Slurp(file);
+    ASSERT_EQ(Kvr(tmp, "points export '" + file + "' -o '" + csv + "'").code, 0);
+    const ToolRun run = Kvr(tmp, "points import '" + file + "' '" + csv + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "0 points changed\n");
+    EXPECT_EQ(Slurp(file), before);
+  }
+
+  const std::string file = tmp.File("plc5-example.dat");
+  const std::string sheet = tmp.File("change.csv");
+  std::ofstream(sheet) << "point,address,node\n5,N7:40,3\n";
+  ToolRun run = Kvr(tmp, "points import '" + file + "' '" + sheet + "'");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "1 point changed\n");
+  ASSERT_EQ(LoadDatabaseFile(file), FileError::None);
+  EXPECT_EQ(alm[4].Node(), 3);
+  EXPECT_EQ(alm[4].PlcFileType(), 'N');
+  EXPECT_EQ(alm[4].PlcFile(), 7);
+  EXPECT_EQ(alm[4].PlcElement(), 40);
+
+  const std::string saved = Slurp(file);
+  std::ofstream(sheet) << "point,name,address\n3,OK NAME,B3:4/1\n4,NAME,N8:1/1\n5,X,B4:1/1\n";
+  run = Kvr(tmp, "points import '" + file + "' '" + sheet + "'");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, sheet + ":3: Point 4: Invalid file number.  Use 7 or 9 to 9999.\n" + sheet +
+                         ":4: Point 5: Invalid file number.  Use 3 or 9 to 9999.\nkvr: " + file +
+                         ": not changed, 2 rows were refused\n");
+  EXPECT_EQ(Slurp(file), saved);
 }
 
 }  // namespace
