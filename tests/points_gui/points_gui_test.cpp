@@ -79,21 +79,23 @@ TEST_F(PointsGui, EditorsLayOutEveryControl) {
     std::function<int(Alarm*)> run;
     const ui::DialogTemplate& tpl;
     const char* picture;
+    uint8_t type;
   };
   const Case cases[] = {
       {[](Alarm* p) { return DigitalDialog(nullptr, 3, p).Execute(); }, DigitalTemplate(),
-       "point_digital.png"},
+       "point_digital.png", kPointDigital},
       {[](Alarm* p) { return AnalogDialog(nullptr, 4, p).Execute(); }, AnalogTemplate(),
-       "point_analog.png"},
+       "point_analog.png", kPointAnalog},
       {[](Alarm* p) { return TotalDialog(nullptr, 6, p).Execute(); }, TotalTemplate(),
-       "point_totalizer.png"},
+       "point_totalizer.png", kPointTotalizer},
       {[](Alarm* p) { return CommWatchDialog(nullptr, 7, p).Execute(); }, CommWatchTemplate(),
-       "point_commwatch.png"},
+       "point_commwatch.png", kPointCommWatch},
       {[](Alarm* p) { return InternalDialog(nullptr, 0, p).Execute(); }, InternalTemplate(),
-       "point_internal.png"},
+       "point_internal.png", kPointDigital},
   };
   for (const Case& c : cases) {
     Alarm p = alm[4];
+    p.SetType(c.type);
     WhenModal([&](QWidget* w) {
       ExpectLaidOut(w, c.tpl);
       Save(w, c.picture);
