@@ -18,10 +18,11 @@
 
 #include "gui_helpers.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/icon_painter.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_util.h"
-#include "platform/qt/tool_icons.h"
 #include "platform/ui/ui.h"
+#include "resources/app_icons.h"
 
 namespace kvr {
 namespace {
@@ -184,9 +185,10 @@ TEST_F(FrameGui, MenuItemShowsItsHint) {
 TEST(ToolIcons, EachCommandHasItsOwnPicture) {
   const char* names[] = {"open",   "save", "saveas", "new",     "general", "group1",  "group8",
                          "points", "dirA", "dirF",   "copydir", "program", "summary", "help"};
+  ui::SetIcons(resources::AppIcons());
   std::vector<QImage> images;
   for (const char* n : names) {
-    QImage img = qtui::ToolIcon(n).pixmap(24, 24).toImage();
+    QImage img = qtui::NamedIcon(n).pixmap(24, 24).toImage();
     ASSERT_FALSE(img.isNull()) << n;
     for (size_t i = 0; i < images.size(); ++i) EXPECT_NE(img, images[i]) << n << " vs " << names[i];
     images.push_back(img);

@@ -147,11 +147,11 @@ QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main frame ends the program
   d_->keys = std::make_unique<KeyFilter>([this] { return d_->activeFrame; });
   qApp->installEventFilter(d_->keys.get());
+  ApplicationNameChanged();
 }
 
 QtBackend::QtBackend(int& argc, char** argv) : d_(nullptr) {
   auto app = std::make_unique<QApplication>(argc, argv);
-  app->setApplicationName("KVR Programmer");
   d_ = std::make_unique<Impl>();
   d_->app = std::move(app);
   d_->previous = ui::InstalledBackend();
@@ -159,6 +159,7 @@ QtBackend::QtBackend(int& argc, char** argv) : d_(nullptr) {
   QApplication::setQuitOnLastWindowClosed(false);
   d_->keys = std::make_unique<KeyFilter>([this] { return d_->activeFrame; });
   qApp->installEventFilter(d_->keys.get());
+  ApplicationNameChanged();
 }
 
 QtBackend::~QtBackend() {
@@ -207,8 +208,7 @@ std::unique_ptr<ui::WindowPeer> QtBackend::CreateWindowPeer(ui::Window& window) 
 }
 
 int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
-                          ui::Buttons buttons, ui::Icon icon,
-                          ui::DefaultButton defaultButton) {
+                          ui::Buttons buttons, ui::Icon icon, ui::DefaultButton defaultButton) {
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
     case ui::Icon::None:
@@ -239,7 +239,7 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
     box.setEscapeButton(QMessageBox::No);
   } else {
     box.setDefaultButton(second && buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel
-                                                                     : QMessageBox::Ok);
+                                                                    : QMessageBox::Ok);
     box.setEscapeButton(buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   }
   switch (box.exec()) {
@@ -349,6 +349,12 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
   viewer->raise();
   viewer->activateWindow();
   return true;
+}
+
+void QtBackend::ApplicationNameChanged() {
+  // Qt titles a window without a caption of its own with the application's name.
+  if (!ui::ApplicationName().empty())
+    QCoreApplication::setApplicationName(ToQString(ui::ApplicationName()));
 }
 
 void QtBackend::Pump() {
