@@ -121,8 +121,7 @@ void TemplateDialog::Build() {
     }
     Qt::Alignment align =
         def.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
-    grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan),
-                    align);
+    grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan), align);
     if (def.id != ui::IDC_STATIC) {
       w->setObjectName(QString("ctl%1").arg(def.id));
       widgets_[def.id] = w;
@@ -151,7 +150,7 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
       int chars = def.widthChars > 0 ? def.widthChars
-                                      : (def.limit > 0 ? std::clamp(def.limit, 3, 30) + 1 : 0);
+                                     : (def.limit > 0 ? std::clamp(def.limit, 3, 30) + 1 : 0);
       if (chars > 0) edit->setFixedWidth(chars * CharWidth(edit) + 14);
       w = edit;
       break;
@@ -159,8 +158,7 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
     case ControlKind::MultiEdit: {
       auto* edit = new QPlainTextEdit(parent);
       edit->setTabChangesFocus(true);
-      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, def.rowSpan * 2) +
-                             12);
+      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, def.rowSpan * 2) + 12);
       if (def.widthChars > 0) edit->setMinimumWidth(def.widthChars * CharWidth(edit) + 20);
       w = edit;
       break;
@@ -451,7 +449,11 @@ QtDialogPeer::~QtDialogPeer() {
 }
 
 int QtDialogPeer::RunModal() {
-  if (w_) w_->exec();
+  if (w_) {
+    QPointer<QWidget> owner = w_->parentWidget();
+    w_->exec();
+    ReturnActivation(owner);
+  }
   return dialog_.Result();
 }
 

@@ -230,7 +230,8 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
   QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
   if (buttons == ui::Buttons::OkCancel) qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
   if (buttons == ui::Buttons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
-  QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, WidgetOf(owner));
+  QPointer<QWidget> ownerWidget = WidgetOf(owner);
+  QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, ownerWidget);
   box.setTextFormat(Qt::PlainText);
   box.setObjectName("messageBox");
   const bool second = defaultButton == ui::DefaultButton::Second;
@@ -242,7 +243,9 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
                                                                     : QMessageBox::Ok);
     box.setEscapeButton(buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   }
-  switch (box.exec()) {
+  const int answer = box.exec();
+  ReturnActivation(ownerWidget);
+  switch (answer) {
     case QMessageBox::Yes:
       return ui::IDYES;
     case QMessageBox::No:
@@ -267,7 +270,9 @@ bool QtBackend::FileDialog(ui::Owner* owner, bool save, ui::FileDialogData& data
   dialog.setDefaultSuffix(ToQString(data.defaultExt));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || !data.overwritePrompt);
   if (!data.fileName.empty()) dialog.selectFile(ToQString(data.fileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const int result = dialog.exec();
+  ReturnActivation(WidgetOf(owner));
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   data.fileName =
       ui::AppendDefaultExtension(ToStd(dialog.selectedFiles().first()), data.defaultExt);
   return true;
@@ -279,14 +284,18 @@ ui::PrintResult QtBackend::Print(ui::Owner* owner, ui::Printout& printout, bool 
   if (prompt) {
     QPrintDialog dialog(&printer, WidgetOf(owner));
     dialog.setWindowTitle("Print");
-    if (dialog.exec() != QDialog::Accepted) return ui::PrintResult::Cancelled;
+    const int result = dialog.exec();
+    ReturnActivation(WidgetOf(owner));
+    if (result != QDialog::Accepted) return ui::PrintResult::Cancelled;
   }
   return Render(printer, printout) ? ui::PrintResult::Printed : ui::PrintResult::Failed;
 }
 
 bool QtBackend::PrinterSetup(ui::Owner* owner) {
   QPageSetupDialog dialog(&d_->Printer(), WidgetOf(owner));
-  return dialog.exec() == QDialog::Accepted;
+  const int result = dialog.exec();
+  ReturnActivation(WidgetOf(owner));
+  return result == QDialog::Accepted;
 }
 
 bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {

@@ -385,8 +385,10 @@ void QtWindowPeer::RunModal() {
   Show();
   QEventLoop loop;
   loop_ = &loop;
+  QPointer<QWidget> owner = host_ ? host_->parentWidget() : nullptr;
   loop.exec();  // until DestroyWindow (or the application quits)
   loop_ = nullptr;
+  ReturnActivation(owner);
 }
 
 void QtWindowPeer::DestroyWindow() {
