@@ -135,6 +135,23 @@ void TemplateDialog::Build() {
   }
   for (const auto& def : controls)
     if (def.id != ui::IDC_STATIC) SyncControl(def.id);
+  for (auto& [key, group] : radio_) {
+    QButtonGroup* g = group;
+    connect(g, &QButtonGroup::buttonToggled, this, [this, g] { UpdateTabStop(g); });
+    UpdateTabStop(g);
+  }
+}
+
+// A radio group is one stop on the Tab chain, at its checked button (the first usable one when
+// none is checked); the arrow keys move within the group. Tab never lands on an unchecked button,
+// where Space would change the setting.
+void TemplateDialog::UpdateTabStop(QButtonGroup* group) {
+  QAbstractButton* stop = group->checkedButton();
+  if (stop && !stop->isEnabled()) stop = nullptr;
+  for (QAbstractButton* b : group->buttons())
+    if (!stop && b->isEnabled() && !b->isHidden()) stop = b;
+  for (QAbstractButton* b : group->buttons())
+    b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
@@ -365,13 +382,14 @@ void TemplateDialog::SyncControl(int id) {
     case ControlKind::RadioButton: {
       auto* button = static_cast<QAbstractButton*>(w);
       if (button->text() != text) button->setText(text);
+      QButtonGroup* group = radioOf_.count(id) ? radioOf_[id] : nullptr;
       if (button->isChecked() != s.checked) {
         // An exclusive group will not let its checked button go: open it for a moment.
-        QButtonGroup* group = radioOf_.count(id) ? radioOf_[id] : nullptr;
         if (group && !s.checked) group->setExclusive(false);
         button->setChecked(s.checked);
         if (group && !s.checked) group->setExclusive(true);
       }
+      if (group) UpdateTabStop(group);  // checked, enabled or shown may have changed
       break;
     }
     case ControlKind::GroupBox:
