@@ -1,10 +1,10 @@
 #include "resources/common_templates.h"
 
-#include "resources/template_builder.h"
+#include "platform/ui/template_builder.h"
 namespace kvr::resources {
 
 using ui::ControlKind;
-using namespace build;
+using namespace ui::build;
 
 const ui::DialogTemplate& WarningTemplate() {
   static const ui::DialogTemplate tpl = [] {

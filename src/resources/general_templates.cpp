@@ -2,14 +2,14 @@
 
 #include <string>
 #include <utility>
-#include "resources/template_builder.h"
+#include "platform/ui/template_builder.h"
 
 namespace kvr::resources {
 
 using ui::ControlKind;
 using ui::ControlSpec;
 using ui::IDC_STATIC;
-using namespace build;
+using namespace ui::build;
 
 const ui::DialogTemplate& GeneralTemplate() {
   static const ui::DialogTemplate tpl = [] {

@@ -2,13 +2,13 @@
 
 #include <string>
 #include <utility>
-#include "resources/template_builder.h"
+#include "platform/ui/template_builder.h"
 
 namespace kvr::resources {
 
 using ui::ControlKind;
 using ui::ControlSpec;
-using namespace build;
+using namespace ui::build;
 
 const ui::DialogTemplate& GroupTemplate() {
   static const ui::DialogTemplate tpl = [] {

@@ -1,12 +1,12 @@
 #include "resources/link_templates.h"
 
+#include "platform/ui/template_builder.h"
 #include "platform/ui/types.h"
-#include "resources/template_builder.h"
 
 namespace kvr::resources {
 
 using ui::ControlKind;
-using namespace build;
+using namespace ui::build;
 
 const ui::DialogTemplate& PgmTemplate() {
   static const ui::DialogTemplate tpl = [] {

@@ -1,13 +1,13 @@
 #include "resources/shell_resources.h"
 
-#include "resources/template_builder.h"
+#include "platform/ui/template_builder.h"
 
 #include <string>
 
 namespace kvr::resources {
 
 using ui::ControlKind;
-using namespace build;
+using namespace ui::build;
 using ui::MenuItem;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/ui/types.h"
 #include "points/points_win.h"
+#include "resources/app_icons.h"
 #include "resources/shell_resources.h"
 #include "shell/about_dialog.h"
 #include "shell/base_window.h"
@@ -33,6 +34,7 @@ void MainFrame::CleanupWindow() {
 }
 
 Main::Main() : self_(std::make_shared<Main*>(this)) {
+  ui::SetApplicationName(kName);
   fileData_.fileName.clear();
   fileData_.filter = "Data files (*.dat)|*.dat|";
   fileData_.defaultExt = "dat";
@@ -59,6 +61,7 @@ void Main::InitMainWindow() {
   client_->SetAutoDelete(false);
   frame_ = std::make_unique<MainFrame>(*this, kStartCaption, client_.get());
   frame_->SetMaximized(true);
+  ui::SetIcons(AppIcons());
   frame_->SetIcon("kvr");
   SetupSpeedBar();
   frame_->SetMenu(MainMenu());

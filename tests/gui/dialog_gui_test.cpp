@@ -137,6 +137,36 @@ TEST(DialogGui, UserActionsReachTheModelAndModelChangesTheWidgets) {
   EXPECT_EQ(dialog.Execute(), ui::IDCANCEL);
 }
 
+// A radio group is one Tab stop, entered at its checked button, so Space there changes nothing;
+// a group with nothing checked is entered at its first button.
+TEST(DialogGui, TabEntersARadioGroupAtItsCheckedButton) {
+  HangGuard guard;
+  SampleDialog dialog;  // checks Level 1; nothing in High/Low
+  WhenModal([&](QWidget* w) {
+    auto tab = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+      return QApplication::focusWidget();
+    };
+    dialog.Check(kRadioA3);
+    Ctl<QLineEdit>(w, kFixed)->setFocus();
+    EXPECT_EQ(tab(), Ctl<QRadioButton>(w, kRadioA3));
+    EXPECT_EQ(tab(), Ctl<QRadioButton>(w, kRadioB1));  // none checked: the first
+    dialog.Check(kRadioB2);
+    EXPECT_EQ(tab(Qt::ShiftModifier), Ctl<QRadioButton>(w, kRadioA3));
+    // The arrows move within the group and check as they go.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), Ctl<QRadioButton>(w, kRadioA2));
+    EXPECT_TRUE(dialog.IsChecked(kRadioA2));
+    EXPECT_EQ(tab(), Ctl<QRadioButton>(w, kRadioB2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dialog.IsChecked(kRadioB2));
+    EXPECT_FALSE(dialog.IsChecked(kRadioB1));
+    EXPECT_EQ(tab(), Ctl<QRadioButton>(w, kRadioRoot));
+    dialog.Destroy();
+  });
+  dialog.Execute();
+}
+
 TEST(DialogGui, EnterPressesTheDefaultButtonAndCanCloseMayRefuse) {
   HangGuard guard;
   struct Refusing : SampleDialog {

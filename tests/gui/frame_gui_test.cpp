@@ -18,10 +18,12 @@
 
 #include "gui_helpers.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/icon_painter.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_util.h"
-#include "platform/qt/tool_icons.h"
 #include "platform/ui/ui.h"
+#include "resources/app_icons.h"
+#include "test_templates.h"
 
 namespace kvr {
 namespace {
@@ -167,6 +169,44 @@ TEST_F(FrameGui, HelpCursorFollowsTheFrame) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A dialog that asked a nested question and then closed hands the activation back to its owner,
+// so the owner's keys (Alt+H, the accelerators) work without a click first.
+TEST_F(FrameGui, OwnerIsActiveAgainAfterADialogThatAskedANestedQuestion) {
+  struct Case {
+    const char* what;
+    bool messageBox;  // a message box, or a nested template dialog
+    Qt::Key answer;
+  };
+  const Case cases[] = {{"message box answered with Escape", true, Qt::Key_Escape},
+                        {"message box answered with Enter", true, Qt::Key_Return},
+                        {"nested dialog answered with Enter", false, Qt::Key_Return}};
+  for (const Case& c : cases) {
+    HangGuard guard;
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    struct Asking : ui::Dialog {
+      Asking(ui::Owner* owner, bool box) : ui::Dialog(owner, test::SampleTemplate()), box_(box) {}
+      bool CanClose() override {
+        if (box_) {
+          ui::MessageBox(this, "Proceed?", "Warning", ui::Buttons::YesNo, ui::Icon::Question);
+        } else {
+          ui::Dialog nested(this, test::SampleTemplate("NESTED"));
+          nested.Execute();
+        }
+        return true;
+      }
+      bool box_;
+    } dialog(&frame, c.messageBox);
+    WhenModal([&](QWidget* w) {
+      WhenModal([&](QWidget* question) { QTest::keyClick(question, c.answer); }, w);
+      QTest::keyClick(w->findChild<QWidget*>(QString("ctl%1").arg(test::kName)), Qt::Key_Return);
+    });
+    dialog.Execute();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main) << c.what;
+  }
+}
+
 // A highlighted menu item puts its hint in the status bar. With KVR_SCREENSHOT_DIR set, also saves
 // a picture of the frame.
 TEST_F(FrameGui, MenuItemShowsItsHint) {
@@ -184,9 +224,10 @@ TEST_F(FrameGui, MenuItemShowsItsHint) {
 TEST(ToolIcons, EachCommandHasItsOwnPicture) {
   const char* names[] = {"open",   "save", "saveas", "new",     "general", "group1",  "group8",
                          "points", "dirA", "dirF",   "copydir", "program", "summary", "help"};
+  ui::SetIcons(resources::AppIcons());
   std::vector<QImage> images;
   for (const char* n : names) {
-    QImage img = qtui::ToolIcon(n).pixmap(24, 24).toImage();
+    QImage img = qtui::NamedIcon(n).pixmap(24, 24).toImage();
     ASSERT_FALSE(img.isNull()) << n;
     for (size_t i = 0; i < images.size(); ++i) EXPECT_NE(img, images[i]) << n << " vs " << names[i];
     images.push_back(img);

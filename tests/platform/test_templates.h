@@ -1,7 +1,11 @@
 // Small dialog templates shared by the platform tests.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/template_builder.h"
 
 namespace kvr::test {
 
@@ -24,41 +28,39 @@ enum : int {
 };
 
 inline ui::DialogTemplate SampleTemplate(const std::string& name = "SAMPLE") {
+  using namespace ui::build;
   using K = ui::ControlKind;
+  // Two radio groups share one box, so the group number is set here rather than by Radio().
+  auto radio = [](int id, std::string text, int row, int col, int parent, int group) {
+    ControlSpec c = Control(id, K::RadioButton, std::move(text), row, col, parent);
+    c.radioGroup = group;
+    return c;
+  };
   ui::DialogTemplate t;
   t.name = name;
   t.caption = "Sample";
-  auto add = [&](int id, K kind, std::string text, int row, int col, int parent = 0,
-                 int group = 0) {
-    ui::ControlSpec c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.row = row;
-    c.col = col;
-    c.parent = parent;
-    c.radioGroup = group;
-    t.controls.push_back(c);
-    return &t.controls.back();
+  ControlSpec fixed = Control(kFixed, K::Edit, "fixed", 1, 1);
+  fixed.readOnly = true;
+  t.controls = {
+      Label("&Name", 0, 0),
+      Edit(kName, 0, 1, 0, 5),
+      fixed,
+      Box(kGroupA, "Levels", 2, 0, 2),
+      radio(kRadioA1, "Level &1", 0, 0, kGroupA, 0),
+      radio(kRadioA2, "Level &2", 0, 1, kGroupA, 0),
+      radio(kRadioA3, "Level &3", 0, 2, kGroupA, 0),
+      radio(kRadioB1, "High", 1, 0, kGroupA, 1),
+      radio(kRadioB2, "Low", 1, 1, kGroupA, 1),
+      radio(kRadioRoot, "Other", 3, 0, 0, 0),
+      Control(kCheck, K::CheckBox, "&Enable", 3, 1),
+      List(kDrop, 4, 1, 0),
+      Control(kList, K::ListBox, "", 5, 1),
+      Control(kCombo, K::ComboBox, "", 6, 1),
+      Span(Control(kStatus, K::Static, "", 7, 0), 2),
+      Control(kMore, K::Button, "&More...", 8, 0),
+      OkButton(9, 0),
+      CancelButton(9, 1),
   };
-  add(ui::IDC_STATIC, K::Static, "&Name", 0, 0);
-  add(kName, K::Edit, "", 0, 1)->limit = 5;
-  add(kFixed, K::Edit, "fixed", 1, 1)->readOnly = true;
-  add(kGroupA, K::GroupBox, "Levels", 2, 0)->colSpan = 2;
-  add(kRadioA1, K::RadioButton, "Level &1", 0, 0, kGroupA, 0);
-  add(kRadioA2, K::RadioButton, "Level &2", 0, 1, kGroupA, 0);
-  add(kRadioA3, K::RadioButton, "Level &3", 0, 2, kGroupA, 0);
-  add(kRadioB1, K::RadioButton, "High", 1, 0, kGroupA, 1);
-  add(kRadioB2, K::RadioButton, "Low", 1, 1, kGroupA, 1);
-  add(kRadioRoot, K::RadioButton, "Other", 3, 0);
-  add(kCheck, K::CheckBox, "&Enable", 3, 1);
-  add(kDrop, K::DropDownList, "", 4, 1);
-  add(kList, K::ListBox, "", 5, 1);
-  add(kCombo, K::ComboBox, "", 6, 1);
-  add(kStatus, K::Static, "", 7, 0)->colSpan = 2;
-  add(kMore, K::Button, "&More...", 8, 0);
-  add(ui::IDOK, K::DefButton, "OK", 9, 0);
-  add(ui::IDCANCEL, K::Button, "Cancel", 9, 1);
   return t;
 }
 

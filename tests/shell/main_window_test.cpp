@@ -5,6 +5,7 @@
 #include <set>
 
 #include "kvr_version.h"
+#include "platform/ui/icon.h"
 #include "points/points_win.h"
 #include "resources/common_templates.h"
 #include "resources/points_templates.h"
@@ -87,9 +88,10 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithTooltips) {
     ids.push_back(b.id);
     if (b.id != 0) {
       EXPECT_FALSE(b.tooltip.empty()) << b.id;
-      EXPECT_FALSE(b.icon.empty()) << b.id;
+      EXPECT_NE(ui::FindIcon(b.icon), nullptr) << "no picture for " << b.icon;
     }
   }
+  EXPECT_NE(ui::FindIcon(Frame().Icon()), nullptr) << "the program's icon";
   EXPECT_THAT(ids,
               ElementsAre(0, 24332, 24333, 24334, 0, 0, 5001, 0, 5007, 5006, 5005, 5004, 5003, 5002,
                           5008, 5009, 0, 5019, 0, 5015, 5014, 5013, 5012, 5011, 5010, 0, 5000, 0));

@@ -121,8 +121,7 @@ void TemplateDialog::Build() {
     }
     Qt::Alignment align =
         def.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
-    grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan),
-                    align);
+    grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan), align);
     if (def.id != ui::IDC_STATIC) {
       w->setObjectName(QString("ctl%1").arg(def.id));
       widgets_[def.id] = w;
@@ -136,6 +135,23 @@ void TemplateDialog::Build() {
   }
   for (const auto& def : controls)
     if (def.id != ui::IDC_STATIC) SyncControl(def.id);
+  for (auto& [key, group] : radio_) {
+    QButtonGroup* g = group;
+    connect(g, &QButtonGroup::buttonToggled, this, [this, g] { UpdateTabStop(g); });
+    UpdateTabStop(g);
+  }
+}
+
+// A radio group is one stop on the Tab chain, at its checked button (the first usable one when
+// none is checked); the arrow keys move within the group. Tab never lands on an unchecked button,
+// where Space would change the setting.
+void TemplateDialog::UpdateTabStop(QButtonGroup* group) {
+  QAbstractButton* stop = group->checkedButton();
+  if (stop && !stop->isEnabled()) stop = nullptr;
+  for (QAbstractButton* b : group->buttons())
+    if (!stop && b->isEnabled() && !b->isHidden()) stop = b;
+  for (QAbstractButton* b : group->buttons())
+    b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
@@ -151,7 +167,7 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
       int chars = def.widthChars > 0 ? def.widthChars
-                                      : (def.limit > 0 ? std::clamp(def.limit, 3, 30) + 1 : 0);
+                                     : (def.limit > 0 ? std::clamp(def.limit, 3, 30) + 1 : 0);
       if (chars > 0) edit->setFixedWidth(chars * CharWidth(edit) + 14);
       w = edit;
       break;
@@ -159,8 +175,7 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
     case ControlKind::MultiEdit: {
       auto* edit = new QPlainTextEdit(parent);
       edit->setTabChangesFocus(true);
-      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, def.rowSpan * 2) +
-                             12);
+      edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * std::max(3, def.rowSpan * 2) + 12);
       if (def.widthChars > 0) edit->setMinimumWidth(def.widthChars * CharWidth(edit) + 20);
       w = edit;
       break;
@@ -367,13 +382,14 @@ void TemplateDialog::SyncControl(int id) {
     case ControlKind::RadioButton: {
       auto* button = static_cast<QAbstractButton*>(w);
       if (button->text() != text) button->setText(text);
+      QButtonGroup* group = radioOf_.count(id) ? radioOf_[id] : nullptr;
       if (button->isChecked() != s.checked) {
         // An exclusive group will not let its checked button go: open it for a moment.
-        QButtonGroup* group = radioOf_.count(id) ? radioOf_[id] : nullptr;
         if (group && !s.checked) group->setExclusive(false);
         button->setChecked(s.checked);
         if (group && !s.checked) group->setExclusive(true);
       }
+      if (group) UpdateTabStop(group);  // checked, enabled or shown may have changed
       break;
     }
     case ControlKind::GroupBox:
@@ -451,7 +467,11 @@ QtDialogPeer::~QtDialogPeer() {
 }
 
 int QtDialogPeer::RunModal() {
-  if (w_) w_->exec();
+  if (w_) {
+    QPointer<QWidget> owner = w_->parentWidget();
+    w_->exec();
+    ReturnActivation(owner);
+  }
   return dialog_.Result();
 }
 

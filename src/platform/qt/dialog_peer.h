@@ -39,6 +39,7 @@ class TemplateDialog : public QDialog {
   QWidget* Make(const ui::ControlSpec& def, QWidget* parent);
   void Connect(const ui::ControlSpec& def, QWidget* w);
   void Watch(QWidget* w, int id);
+  void UpdateTabStop(QButtonGroup* group);
 
   ui::Dialog* model_;
   std::map<int, QPointer<QWidget>> widgets_;

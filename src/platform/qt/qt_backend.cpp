@@ -147,11 +147,11 @@ QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main frame ends the program
   d_->keys = std::make_unique<KeyFilter>([this] { return d_->activeFrame; });
   qApp->installEventFilter(d_->keys.get());
+  ApplicationNameChanged();
 }
 
 QtBackend::QtBackend(int& argc, char** argv) : d_(nullptr) {
   auto app = std::make_unique<QApplication>(argc, argv);
-  app->setApplicationName("KVR Programmer");
   d_ = std::make_unique<Impl>();
   d_->app = std::move(app);
   d_->previous = ui::InstalledBackend();
@@ -159,6 +159,7 @@ QtBackend::QtBackend(int& argc, char** argv) : d_(nullptr) {
   QApplication::setQuitOnLastWindowClosed(false);
   d_->keys = std::make_unique<KeyFilter>([this] { return d_->activeFrame; });
   qApp->installEventFilter(d_->keys.get());
+  ApplicationNameChanged();
 }
 
 QtBackend::~QtBackend() {
@@ -207,8 +208,7 @@ std::unique_ptr<ui::WindowPeer> QtBackend::CreateWindowPeer(ui::Window& window) 
 }
 
 int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_view caption,
-                          ui::Buttons buttons, ui::Icon icon,
-                          ui::DefaultButton defaultButton) {
+                          ui::Buttons buttons, ui::Icon icon, ui::DefaultButton defaultButton) {
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
     case ui::Icon::None:
@@ -230,7 +230,8 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
   QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
   if (buttons == ui::Buttons::OkCancel) qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
   if (buttons == ui::Buttons::YesNo) qbuttons = QMessageBox::Yes | QMessageBox::No;
-  QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, WidgetOf(owner));
+  QPointer<QWidget> ownerWidget = WidgetOf(owner);
+  QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, ownerWidget);
   box.setTextFormat(Qt::PlainText);
   box.setObjectName("messageBox");
   const bool second = defaultButton == ui::DefaultButton::Second;
@@ -239,10 +240,12 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
     box.setEscapeButton(QMessageBox::No);
   } else {
     box.setDefaultButton(second && buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel
-                                                                     : QMessageBox::Ok);
+                                                                    : QMessageBox::Ok);
     box.setEscapeButton(buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   }
-  switch (box.exec()) {
+  const int answer = box.exec();
+  ReturnActivation(ownerWidget);
+  switch (answer) {
     case QMessageBox::Yes:
       return ui::IDYES;
     case QMessageBox::No:
@@ -267,7 +270,9 @@ bool QtBackend::FileDialog(ui::Owner* owner, bool save, ui::FileDialogData& data
   dialog.setDefaultSuffix(ToQString(data.defaultExt));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || !data.overwritePrompt);
   if (!data.fileName.empty()) dialog.selectFile(ToQString(data.fileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const int result = dialog.exec();
+  ReturnActivation(WidgetOf(owner));
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   data.fileName =
       ui::AppendDefaultExtension(ToStd(dialog.selectedFiles().first()), data.defaultExt);
   return true;
@@ -279,14 +284,18 @@ ui::PrintResult QtBackend::Print(ui::Owner* owner, ui::Printout& printout, bool 
   if (prompt) {
     QPrintDialog dialog(&printer, WidgetOf(owner));
     dialog.setWindowTitle("Print");
-    if (dialog.exec() != QDialog::Accepted) return ui::PrintResult::Cancelled;
+    const int result = dialog.exec();
+    ReturnActivation(WidgetOf(owner));
+    if (result != QDialog::Accepted) return ui::PrintResult::Cancelled;
   }
   return Render(printer, printout) ? ui::PrintResult::Printed : ui::PrintResult::Failed;
 }
 
 bool QtBackend::PrinterSetup(ui::Owner* owner) {
   QPageSetupDialog dialog(&d_->Printer(), WidgetOf(owner));
-  return dialog.exec() == QDialog::Accepted;
+  const int result = dialog.exec();
+  ReturnActivation(WidgetOf(owner));
+  return result == QDialog::Accepted;
 }
 
 bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
@@ -349,6 +358,12 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
   viewer->raise();
   viewer->activateWindow();
   return true;
+}
+
+void QtBackend::ApplicationNameChanged() {
+  // Qt titles a window without a caption of its own with the application's name.
+  if (!ui::ApplicationName().empty())
+    QCoreApplication::setApplicationName(ToQString(ui::ApplicationName()));
 }
 
 void QtBackend::Pump() {

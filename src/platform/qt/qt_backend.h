@@ -48,6 +48,7 @@ class QtBackend : public ui::Backend {
   bool PrintToPdf(ui::Printout& printout, const std::string& path) override;
   bool ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
                 int contextId) override;
+  void ApplicationNameChanged() override;
   void Pump() override;
   void PostDelayed(uint32_t ms, std::function<void()> fn) override;
   int Run(ui::Frame& frame) override;

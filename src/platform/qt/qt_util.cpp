@@ -1,6 +1,9 @@
 #include "platform/qt/qt_util.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QStringList>
+#include <QWidget>
 
 #include "platform/ui/types.h"
 
@@ -102,6 +105,16 @@ QString StripMnemonic(const QString& text) {
 
 std::string ToStd(const QString& s) {
   return s.toUtf8().toStdString();
+}
+
+void ReturnActivation(QWidget* owner) {
+  QWidget* target = owner ? owner->window() : nullptr;
+  if (!target || !target->isVisible()) target = QApplication::activeModalWidget();
+  if (!target) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) target = w;
+  }
+  if (target && target->isVisible()) target->activateWindow();
 }
 
 }  // namespace kvr::qtui

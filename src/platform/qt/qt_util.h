@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace kvr::qtui {
 
 // Qt key code to our virtual-key code (letters and digits as upper-case ASCII); 0 when we have
@@ -18,5 +20,11 @@ QString QtFileFilter(std::string_view filter);
 // Label text without its mnemonic marks ("&Name" -> "Name", "&&" -> "&").
 QString StripMnemonic(const QString& text);
 std::string ToStd(const QString& s);
+
+// A modal window that `owner` opened has closed: makes the owner's window the active one again.
+// Left alone, the window system may activate nothing (the closed window was the last one it
+// knew), and keys like Alt+H then reach no window until the user clicks one. Without a visible
+// owner: the modal window still open, else the main window.
+void ReturnActivation(QWidget* owner);
 
 }  // namespace kvr::qtui

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/icon_painter.h"
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_util.h"
-#include "platform/qt/tool_icons.h"
 
 namespace kvr::qtui {
 
@@ -244,7 +244,6 @@ FrameHost::FrameHost(ui::Frame& frame)
   addToolBar(Qt::TopToolBarArea, toolbar_);
   statusBar()->addWidget(status_, 1);
   setCentralWidget(new QWidget(this));
-  setWindowIcon(AppIcon());
   SyncMenu();
   SyncFrame();
   // Toolbar buttons have no "about to show": ask the enablers a few times a second.
@@ -290,7 +289,7 @@ void FrameHost::BuildToolbar() {
     }
     QAction* action = binder_->Action(b.id, ToQString(b.tooltip));
     action->setProperty("kvrToolbar", true);
-    action->setIcon(ToolIcon(b.icon));
+    action->setIcon(NamedIcon(b.icon));
     action->setToolTip(ToQString(b.tooltip));
     toolbar_->addAction(action);
   }
@@ -323,7 +322,10 @@ void FrameHost::SyncFrame() {
     else
       QApplication::restoreOverrideCursor();
   }
-  if (!frame_->Icon().empty()) setWindowIcon(AppIcon());
+  if (frame_->Icon() != builtIcon_) {
+    builtIcon_ = frame_->Icon();
+    setWindowIcon(builtIcon_.empty() ? QIcon() : NamedIcon(builtIcon_));
+  }
   UpdateEnabled();
 }
 
@@ -383,8 +385,10 @@ void QtWindowPeer::RunModal() {
   Show();
   QEventLoop loop;
   loop_ = &loop;
+  QPointer<QWidget> owner = host_ ? host_->parentWidget() : nullptr;
   loop.exec();  // until DestroyWindow (or the application quits)
   loop_ = nullptr;
+  ReturnActivation(owner);
 }
 
 void QtWindowPeer::DestroyWindow() {

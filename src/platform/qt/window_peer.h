@@ -114,6 +114,7 @@ class FrameHost : public QMainWindow {
   QLabel* status_;
   QTimer enablerTimer_;
   std::vector<ui::ToolButton> builtToolbar_;
+  std::string builtIcon_;
   bool helpCursorOn_ = false;
 };
 

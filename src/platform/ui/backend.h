@@ -66,6 +66,9 @@ class Backend {
   virtual bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command,
                         int contextId) = 0;
 
+  // ui::ApplicationName() changed; a backend that shows it somewhere takes the new one.
+  virtual void ApplicationNameChanged() {}
+
   virtual void Pump() = 0;
   virtual void PostDelayed(uint32_t ms, std::function<void()> fn) = 0;
   virtual int Run(Frame& frame) = 0;

@@ -24,8 +24,12 @@ Backend& GetBackend() {
   return *installed;
 }
 
-void SetBackend(Backend* backend) { installed = backend; }
-Backend* InstalledBackend() { return installed; }
+void SetBackend(Backend* backend) {
+  installed = backend;
+}
+Backend* InstalledBackend() {
+  return installed;
+}
 
 std::string AppendDefaultExtension(std::string_view path, std::string_view ext) {
   std::string out(path);
@@ -55,22 +59,51 @@ PrintResult Print(Owner* owner, Printout& printout, bool prompt) {
   return GetBackend().Print(owner, printout, prompt);
 }
 
-bool PrinterSetup(Owner* owner) { return GetBackend().PrinterSetup(owner); }
+bool PrinterSetup(Owner* owner) {
+  return GetBackend().PrinterSetup(owner);
+}
 
 bool PrintToPdf(Printout& printout, const std::string& path) {
   return GetBackend().PrintToPdf(printout, path);
 }
 
-void SetHelpTopics(std::vector<HelpTopic> topics) { Topics() = std::move(topics); }
-const std::vector<HelpTopic>& HelpTopics() { return Topics(); }
+void SetHelpTopics(std::vector<HelpTopic> topics) {
+  Topics() = std::move(topics);
+}
+const std::vector<HelpTopic>& HelpTopics() {
+  return Topics();
+}
 
 bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command, int contextId) {
   return GetBackend().ShowHelp(owner, file, command, contextId);
 }
 
-void Pump() { GetBackend().Pump(); }
-void PostDelayed(uint32_t ms, std::function<void()> fn) { GetBackend().PostDelayed(ms, std::move(fn)); }
-int Run(Frame& frame) { return GetBackend().Run(frame); }
-void Quit(int code) { GetBackend().Quit(code); }
+namespace {
+std::string& AppName() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void SetApplicationName(std::string name) {
+  AppName() = std::move(name);
+  if (Backend* backend = InstalledBackend()) backend->ApplicationNameChanged();
+}
+const std::string& ApplicationName() {
+  return AppName();
+}
+
+void Pump() {
+  GetBackend().Pump();
+}
+void PostDelayed(uint32_t ms, std::function<void()> fn) {
+  GetBackend().PostDelayed(ms, std::move(fn));
+}
+int Run(Frame& frame) {
+  return GetBackend().Run(frame);
+}
+void Quit(int code) {
+  GetBackend().Quit(code);
+}
 
 }  // namespace kvr::ui

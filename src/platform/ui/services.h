@@ -24,12 +24,12 @@ int MessageBox(Owner* owner, std::string_view text, std::string_view caption,
 
 // Data shared by the common open and save dialogs.
 struct FileDialogData {
-  std::string fileName;                          // in: initial name; out: chosen path
+  std::string fileName;                              // in: initial name; out: chosen path
   std::string filter = "Data files (*.dat)|*.dat|";  // pairs of description|pattern|
-  std::string defaultExt = "dat";                // appended when the name has no extension
-  bool overwritePrompt = true;                   // save: ask before replacing a file
+  std::string defaultExt = "dat";                    // appended when the name has no extension
+  bool overwritePrompt = true;                       // save: ask before replacing a file
   bool hideReadOnly = true;
-  std::string title;                             // empty: the backend's own title
+  std::string title;  // empty: the backend's own title
 };
 
 // Return false when the user cancels.
@@ -72,6 +72,10 @@ void SetHelpTopics(std::vector<HelpTopic> topics);
 const std::vector<HelpTopic>& HelpTopics();
 // Opens the help viewer; returns false when there is no such topic.
 bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command, int contextId = 0);
+
+// The program's name: the title of a window that has no caption of its own.
+void SetApplicationName(std::string name);
+const std::string& ApplicationName();
 
 // Processes pending user-interface events (repaints, clicks on a progress window) and returns.
 // Long operations call it at least every 50 ms.

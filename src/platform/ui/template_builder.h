@@ -7,7 +7,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/types.h"
 
-namespace kvr::resources::build {
+namespace kvr::ui::build {
 
 using ui::ControlKind;
 using ui::ControlSpec;
@@ -78,4 +78,4 @@ inline ControlSpec Disabled(ControlSpec c) {
   return c;
 }
 
-}  // namespace kvr::resources::build
+}  // namespace kvr::ui::build
