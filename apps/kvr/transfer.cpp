@@ -211,7 +211,8 @@ const char* kPortHelp =
 
 const char* kTransferNotes =
     "The link is tried at 38400 baud first and falls back to 4800 baud. Activity and Status lines "
-    "go to stdout as they change, a progress bar to stderr. Ctrl-C stops the transfer, signs off "
+    "go to stdout as they change, a progress bar to stderr, and a success ends with a Result line "
+    "on stdout. Ctrl-C stops the transfer, signs off "
     "and releases the port; no file is written then. Exit status 0 only when the transfer "
     "succeeded; otherwise the reason is printed on one line and the status is 1.";
 
