@@ -4,6 +4,7 @@
 
 #include "database/database.h"
 #include "platform/ui/services.h"
+#include "points/calib_dialog.h"
 #include "points/unit_dialog.h"
 #include "resources/points_templates.h"
 
@@ -156,6 +157,7 @@ bool AlarmDialog::CanClose() {
   if (!ExitRequested()) return true;  // Cancel stores nothing
   const PointCheck check = CheckPoint(ReadForm(), index_, kind_, plcType_, *working_);
   if (!check) return Refuse(ControlId(check.control), check.message, HasText(check.control));
+  if (check.analogChanged) AnalogChanged = true;
   return true;
 }
 
@@ -163,8 +165,34 @@ DigitalDialog::DigitalDialog(ui::Owner* parent, std::size_t index, Alarm* workin
     : AlarmDialog(parent, index, working, DigitalTemplate(), PointKind::Digital, "DIGITAL") {}
 
 AnalogDialog::AnalogDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog, "ANALOG") {
+    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog, "ANALOG"),
+      analog_(LoadAnalog(*working)) {
   OnClicked(IDC_PT_ANALOG_UNITS, [this] { Units(); });
+  OnClicked(IDC_PT_CALIBRATE, [this] { Calibrate(); });
+}
+
+void AnalogDialog::SetupWindow() {
+  AlarmDialog::SetupWindow();
+  snapshot_ = analog_;
+  ShowSetpoints();
+}
+
+void AnalogDialog::ShowSetpoints() {
+  SetText(IDC_PT_SETPOINT_LINE, SetpointLine(analog_));
+}
+
+void AnalogDialog::Calibrate() {
+  if (!RunCalibration(this, analog_)) return;
+  Analog(&analog_).CalibtoAlarm();
+  ShowSetpoints();
+  RefreshText();
+}
+
+PointForm AnalogDialog::ReadForm() const {
+  PointForm f = AlarmDialog::ReadForm();
+  f.analog = &analog_;
+  f.analogSnapshot = &snapshot_;
+  return f;
 }
 
 TotalDialog::TotalDialog(ui::Owner* parent, std::size_t index, Alarm* working)

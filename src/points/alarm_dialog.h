@@ -9,6 +9,7 @@
 
 #include "database/records.h"
 #include "editors/editor_dialog.h"
+#include "points/analog.h"
 #include "points/point_form.h"
 
 namespace kvr {
@@ -36,7 +37,8 @@ class AlarmDialog : public EditorDialog {
   // The "Units" button: the chooser on the editor's units, kept only on OK.
   void Units();
 
-  PointForm ReadForm() const;
+  // What the controls hold (and, for the analog editor, the calibration being edited).
+  virtual PointForm ReadForm() const;
 
   Alarm* working_;
   std::size_t index_;
@@ -51,10 +53,27 @@ class DigitalDialog : public AlarmDialog {
   DigitalDialog(ui::Owner* parent, std::size_t index, Alarm* working);
 };
 
+// The calibration is edited in a buffer of its own (the "Calibrate" button) and stored into the
+// record with the rest of the point on OK, only when it was changed (then `AnalogChanged` is set).
 class AnalogDialog : public AlarmDialog {
  public:
   AnalogDialog(ui::Owner* parent, std::size_t index, Alarm* working);
   using AlarmDialog::Units;
+
+  void SetupWindow() override;
+  // The "Calibrate" button: the calibration dialog on the working buffer.
+  void Calibrate();
+
+  const AnalogBuffer& Working() const { return analog_; }
+
+ protected:
+  PointForm ReadForm() const override;
+
+ private:
+  void ShowSetpoints();
+
+  AnalogBuffer analog_;    // the calibration being edited
+  AnalogBuffer snapshot_;  // the calibration the editor opened with
 };
 
 class TotalDialog : public AlarmDialog {

@@ -172,7 +172,11 @@ PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int
 
   if (f.name.size() > kNameChars) return refuse(kNameTooLong, PointControl::Name);
   w.SetTag(f.name);
-  if (kind == PointKind::Analog) SetUnits(w, f.units);
+  bool analogChanged = false;
+  if (kind == PointKind::Analog) {
+    if (f.analog && f.analogSnapshot) analogChanged = CommitAnalog(*f.analog, *f.analogSnapshot, w);
+    SetUnits(w, f.units);
+  }
   if (kind == PointKind::Digital && plcPoint) {
     w.SetCountPerDec(0x010000);  // 1.0 in 16.16 fixed point
     w.SetLowResetBinary(0);
@@ -225,7 +229,9 @@ PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int
   }
 
   point = w;
-  return {};
+  PointCheck passed;
+  passed.analogChanged = analogChanged;
+  return passed;
 }
 
 }  // namespace kvr

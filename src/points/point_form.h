@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/records.h"
+#include "points/analog.h"
 #include "points/spoken_units.h"
 
 namespace kvr {
@@ -43,6 +44,10 @@ struct PointForm {
   std::string setpoint;        // comm watch "Setpoint" (404)
   int decimals = 0;            // totalizer "Decimal Place" (603): item 0..4, -1 none
   SpokenUnits units;           // analog and totalizer "Units"
+  // Analog: the calibration being edited and the one the editor opened with; OK stores the
+  // calibration fields only when they differ (CommitAnalog). Unset: the calibration is kept.
+  const AnalogBuffer* analog = nullptr;
+  const AnalogBuffer* analogSnapshot = nullptr;
 };
 
 // The controls as the editor of `kind` fills them for `point` (index 0..109) under `plcType`.
@@ -58,6 +63,7 @@ enum class PointControl { Name, Node, Address, Group, RemoteControl, DtmfTag, Se
 struct PointCheck {
   const char* message = nullptr;  // nullptr: every check passed
   PointControl control = PointControl::Name;
+  bool analogChanged = false;  // success: the calibration fields were stored
   explicit operator bool() const { return message == nullptr; }
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "database/field_text.h"
+#include "points/analog.h"
 
 namespace kvr {
 
@@ -72,6 +73,15 @@ std::string SettingsPiece(const Alarm& p, std::size_t index) {
 
 }  // namespace
 
+std::string AnalogSettingsText(const Alarm& p) {
+  AnalogBuffer buffer;
+  Analog analog(p, &buffer);
+  analog.AlarmtoCalib();
+  analog.CalibtoAlarm();
+  return "Low: " + SetDecimal(buffer.lowSetpoint, buffer.Decimals()) +
+         ", High: " + SetDecimal(buffer.highSetpoint, buffer.Decimals());
+}
+
 std::string PointsTitle(int plcType) {
   if (plcType == kModiconMaster || plcType == kModiconSlave)
     return " NO.     POINT NAME       GRP TYPE       ADDR  REG    SETTINGS";
@@ -109,9 +119,3 @@ std::string PointRowText(const Alarm& p, std::size_t index, int plcType) {
 
 }  // namespace kvr
 
-// PROVISIONAL until the analog conversions land
-namespace kvr {
-std::string AnalogSettingsText(const Alarm&) {
-  return "";
-}
-}  // namespace kvr
