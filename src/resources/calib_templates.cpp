@@ -1,10 +1,10 @@
 #include "resources/calib_templates.h"
 
-#include "resources/template_builder.h"
+#include "platform/ui/template_builder.h"
 
 namespace kvr::resources {
 
-using namespace build;
+using namespace ui::build;
 
 const ui::DialogTemplate& CalibTemplate() {
   static const ui::DialogTemplate tpl = [] {

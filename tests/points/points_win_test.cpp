@@ -25,14 +25,14 @@ TEST(PointsListRows, RowsOfEachPlcFamily) {
       {kModiconExample, 0, "   1 OFF POWER SUPPLY      1  INTERNAL           "},
       {kModiconExample, 2, "   3 OFF LOW INLET PRESS   1  DIGITAL      1  00003   Normal: Low"},
       {kSlc500Example, 2, "   3 OFF LOW INLET PRESS   1  DIGITAL      1  B10:2/0      Normal: Low"},
-      {kSlc500Example, 4, "   5 OFF COOLING H2O FLOW  1  ANALOG       1  N11:4        "},
+      {kSlc500Example, 4,
+       "   5 OFF COOLING H2O FLOW  1  ANALOG       1  N11:4        Low: +250.0, High: +750.0"},
       {kPlc5Example, 109, " 110 OFF POINT NO. 110     1  DIGITAL      1  B10:109/0    Normal: Low"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     ResetProcessState();
     CreateData{c.kind};
-    if (alm[c.index].Type() == kPointAnalog) continue;  // settings need the analog conversions
     EXPECT_EQ(PointRowText(alm[c.index], c.index, gen.PlcType()), c.row);
   }
   EXPECT_EQ(PointsTitle(kModiconMaster),
