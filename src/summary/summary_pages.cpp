@@ -139,8 +139,7 @@ void DirectoryWarnings(std::size_t n, std::vector<std::string>& out) {
       ++line;
       continue;
     }
-    if (c != 'P' && c != 'Q' && c != 'Z' && c != 'H' && c != 'T' && c != 'F' && c != 'W')
-      continue;
+    if (c != 'P' && c != 'Q' && c != 'Z' && c != 'H' && c != 'T' && c != 'F' && c != 'W') continue;
     std::string bytes;
     std::size_t j = i + 1;
     while (j < length && !CheckChar(text[j]) && bytes.size() < 49) bytes += text[j++];
@@ -225,8 +224,8 @@ void DirectoryWarnings(std::size_t n, std::vector<std::string>& out) {
     if (i == length && letters.empty()) break;
     const auto tapCount = std::count(letters.begin(), letters.end(), 'H');
     if (tapCount == 1 && letters.front() == 'P') {
-      const auto tap =
-          static_cast<std::size_t>(std::find(letters.begin(), letters.end(), 'H') - letters.begin());
+      const auto tap = static_cast<std::size_t>(std::find(letters.begin(), letters.end(), 'H') -
+                                                letters.begin());
       const std::string at = name + ", Line " + std::to_string(line) + " has ";
       if (tap != 1) {
         const std::size_t k = tap - 1;
@@ -304,7 +303,8 @@ WarningSections CollectWarnings() {
     const Group& grp = group[g];
     const std::string name = "Group " + std::to_string(g + 1);
     if (grp.Enabled() != 0) {
-      if (grp.AckCodeText().empty()) w.groups.push_back(name + " does not have an acknowledge code.");
+      if (grp.AckCodeText().empty())
+        w.groups.push_back(name + " does not have an acknowledge code.");
       if (grp.InterrogateCodeText().empty())
         w.groups.push_back(name + " does not have an interrogate code.");
       for (std::size_t s = 0; s < 4; ++s) {
@@ -419,7 +419,8 @@ void SummaryPages::DrawGeneral(ui::DC& dc) {
        "Access Code: " + CodeOrNone(g.AccessCodeText())},
       {"Radio Warmup: " + std::to_string(g.RadioWarmup() * 25) + " msec.",
        g.CosHigh() != 0 ? "Radio busy when COS high. " : "Radio busy when COS low. "},
-      {"Rings before answer: " + (g.Rings() == 0 ? std::string("Never") : std::to_string(g.Rings())),
+      {"Rings before answer: " +
+           (g.Rings() == 0 ? std::string("Never") : std::to_string(g.Rings())),
        g.DialToneDetect() != 0 ? "Dial tone detect enabled." : "Dial tone detect disabled. "},
       {g.ToneDialingDisabled() != 0 ? "Tone dialing disabled." : "Tone dialing enabled.",
        "Remote Control Code: " + CodeOrNone(g.RemoteControlCodeText())},
@@ -643,8 +644,8 @@ bool SummaryPages::TestLine(ui::DC& dc, const std::string& text, int first) {
   return true;
 }
 
-bool SummaryPages::WarningSection(ui::DC& dc, const std::vector<std::string>& lines,
-                                  int separators, const char* separator, int first) {
+bool SummaryPages::WarningSection(ui::DC& dc, const std::vector<std::string>& lines, int separators,
+                                  const char* separator, int first) {
   const int before = lineCount_;
   for (const std::string& line : lines)
     if (!TestLine(dc, line, first)) return false;

@@ -1,0 +1,90 @@
+// `kvr summary` and `kvr check`: the summary pages as text, and the configuration warnings as a
+// script's test before a database ships.
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "command.h"
+#include "database/dat_file.h"
+#include "database/database.h"
+#include "summary/summary_pages.h"
+#include "summary/summary_text.h"
+
+namespace {
+
+using kvr::summary::Section;
+
+// Opens the database as File > Open does, or fails with its message.
+void Load(const std::string& file) {
+  if (!kvr::CheckFileExt(file))
+    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
+  kvr::ResetProcessState();
+  const kvr::FileError error = kvr::LoadDatabaseFile(file);
+  if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
+}
+
+void Flush() {
+  std::cout.flush();
+  if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
+}
+
+const std::map<std::string, Section> kSections = {
+    {"general", Section::General},   {"groups", Section::Groups},
+    {"points", Section::Points},     {"directories", Section::Directories},
+    {"warnings", Section::Warnings}, {"all", Section::All},
+};
+
+void Summary(const std::string& file, const std::string& section) {
+  Load(file);
+  bool first = true;
+  for (const std::string& page : kvr::summary::PagesAsText(kSections.at(section))) {
+    if (!first) std::cout << '\f';
+    std::cout << page;
+    first = false;
+  }
+  Flush();
+}
+
+// Exit status 3 when there is a warning, so a script can refuse the database.
+void Check(const std::string& file, bool json) {
+  Load(file);
+  const std::vector<std::string> warnings = kvr::summary::ConfigurationWarnings();
+  if (json) {
+    std::cout << nlohmann::json(warnings).dump(2) << '\n';
+  } else {
+    for (const std::string& w : warnings) std::cout << w << '\n';
+  }
+  Flush();
+  if (!warnings.empty()) throw CLI::RuntimeError(3);
+}
+
+void AddSummary(CLI::App& app) {
+  auto* sub = app.add_subcommand(
+      "summary",
+      "Print the summary pages of a database as the programmer's SUMMARY window shows them: each "
+      "line's texts in columns by their position, pages separated by a form feed.");
+  auto file = std::make_shared<std::string>();
+  auto section = std::make_shared<std::string>("all");
+  sub->add_option("FILE", *file, "the .dat file")->required();
+  sub->add_option("--section", *section,
+                  "general, groups, points, directories, warnings, or all (the first four, as "
+                  "the window's All prints them; default)")
+      ->check(CLI::IsMember({"general", "groups", "points", "directories", "warnings", "all"}));
+  sub->callback([file, section] { Summary(*file, *section); });
+
+  auto* check = app.add_subcommand(
+      "check",
+      "Print the configuration warnings of a database, one per line in the summary's order. "
+      "Exit status: 0 without warnings, 3 with at least one, 1 on an error.");
+  auto checkFile = std::make_shared<std::string>();
+  auto json = std::make_shared<bool>(false);
+  check->add_option("FILE", *checkFile, "the .dat file")->required();
+  check->add_flag("--json", *json, "print the warnings as a JSON array of strings");
+  check->callback([checkFile, json] { Check(*checkFile, *json); });
+}
+
+const kvr::cli::Command registerSummary(25, AddSummary);
+
+}  // namespace
