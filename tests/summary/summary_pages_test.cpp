@@ -1,0 +1,197 @@
+// The summary pages as text (the grid the CLI prints) and the warnings as data, for the databases
+// `kvr new` makes and for small fixtures that show one rule each.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/encoding.h"
+#include "database/examples.h"
+#include "summary/summary_pages.h"
+#include "summary/summary_text.h"
+
+namespace kvr::summary {
+namespace {
+
+class SummaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProcessState();
+    ClearDatabase();
+  }
+  static void SetDirectory(std::size_t n, const std::string& text) {
+    std::memset(dir[n].raw.data(), 0, kDirectorySize);
+    std::memcpy(dir[n].raw.data(), text.data(), text.size());
+  }
+  static std::vector<std::string> Pages(Section s) { return PagesAsText(s); }
+  static bool Has(const std::string& page, const std::string& text) {
+    return page.find(text) != std::string::npos;
+  }
+};
+
+TEST_F(SummaryTest, ClearedGeneralPage) {
+  const auto pages = Pages(Section::General);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0],
+            "\n"
+            " KVR Alarm Reporting Unit  ---  Vantrel Engineering Ltd.\n"
+            "\n"
+            " General Summary\n"
+            "\n"
+            "     Name: (None)                        Temporary Acknowledge Time: 15 min\n"
+            "     Security Level: 1                   Access Code: (None)\n"
+            "     Radio Warmup: 100 msec.             Radio busy when COS low.\n"
+            "     Rings before answer: Never          Dial tone detect disabled.\n"
+            "     Tone dialing enabled.               Remote Control Code: (None)\n"
+            "     The Printer is disabled.            Printer baud rate: 300\n"
+            "     TAP Password: (None)                Shift Change Code: (None)\n"
+            "\n"
+            "     Shift is not used\n"
+            "     Shift is not used\n"
+            "     Shift is not used\n"
+            "     Shift is not used\n"
+            "\n"
+            "     PLC Configuration:\n"
+            "\n"
+            "     PLC Type: Modicon Master\n"
+            "     Baud rate: 300\n"
+            "     1 stop bit, even parity, 5 data bits\n"
+            "     Polling interval: 125 msec.\n"
+            "     Retry interval: 125 msec.\n"
+            "     Retries: 0\n");
+}
+
+TEST_F(SummaryTest, ShiftLinesAndAbSettings) {
+  gen.SetShiftDays(0, 0x15);  // Monday, Wednesday, Friday
+  gen.SetShiftHour(0, 0x07);
+  gen.SetShiftMinute(0, 0x30);
+  gen.SetShiftDays(1, 0x7F);
+  gen.SetShiftHour(1, 0x19);
+  gen.SetShiftDays(2, 0x41);
+  gen.SetPlcType(kSlc500Master);
+  gen.SetBccCheck(1);
+  const std::string page = Pages(Section::General)[0];
+  EXPECT_TRUE(Has(page, "Shift 1 starts at 07:30 on Monday, Wednesday and Friday.\n"));
+  EXPECT_TRUE(Has(page, "Shift 2 starts at 19:00 on every weekday.\n"));
+  EXPECT_TRUE(Has(page, "Shift 3 starts at 00:00 on Monday and Sunday.\n"));
+  EXPECT_TRUE(Has(page, "PLC Type: AB SLC-500 Master\n"));
+  EXPECT_TRUE(Has(page, "BCC error check.\n"));
+}
+
+TEST_F(SummaryTest, GroupPagesShowDirectoriesAndSwitches) {
+  group[0].SetEnabled(1);
+  group[0].SetAckCode(ToDtmfCode("12"));
+  const uint8_t dirs[4] = {0, 1, 2, 5};
+  for (std::size_t s = 0; s < 4; ++s) group[0].SetShiftDir(s, dirs[s]);
+  const auto pages = Pages(Section::Groups);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(Has(pages[0], "Group Summary - Page 1"));
+  EXPECT_TRUE(Has(pages[0], "Group 1  - Enabled"));
+  EXPECT_TRUE(Has(pages[0], "Acknowledge Code: 12"));
+  EXPECT_TRUE(Has(pages[0], "Interrogate Code: (None)"));
+  for (const char* line : {"Shift 1 uses Directory A", "Shift 2 uses Directory B",
+                           "Shift 3 uses Directory C", "Shift 4 uses Directory F"})
+    EXPECT_TRUE(Has(pages[0], line)) << line;
+  EXPECT_TRUE(Has(pages[1], "Group Summary - Page 2"));
+  EXPECT_TRUE(Has(pages[1], "Group 8  - Disabled"));
+  EXPECT_FALSE(Has(pages[1], "Group 4 "));
+}
+
+TEST_F(SummaryTest, DirectoryLinesAndEmptyDirectories) {
+  SetDirectory(1, "P" + ToDtmfCode("20") + "V&Htext&");
+  const auto pages = Pages(Section::Directories);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0], "Directory A\n\n     (Empty)\n"));
+  EXPECT_TRUE(Has(pages[0], "Directory B\n\n      [DIAL]20 [VOICE]\n      [TAP]text\n"));
+}
+
+// 110 latching points with DTMF tags take four lines each: the first page ends after the point
+// that passes the 50th line, and the next page starts with the point after it.
+TEST_F(SummaryTest, PointsPagesBreakAfterTheFullLine) {
+  for (Alarm& a : alm) {
+    a.SetLatching(1);
+    a.SetDtmfTag(ToDtmfCode("12"));
+    a.SetGroupMask(0);
+  }
+  const auto pages = Pages(Section::Points);
+  ASSERT_GE(pages.size(), 2u);
+  // The header and titles take 7 lines and each point 4: point 11 brings the count to 51.
+  EXPECT_TRUE(Has(pages[0], "\n 11  Off"));
+  EXPECT_FALSE(Has(pages[0], "\n 12  Off"));
+  EXPECT_TRUE(Has(pages[1], "Points Summary - Page 2"));
+  EXPECT_TRUE(Has(pages[1], "\n 12  Off"));
+  EXPECT_TRUE(Has(pages.back(), "\n 110 Off"));
+  // No group bit: the Grp column (x 165) stays empty.
+  const std::size_t row = pages[0].find("\n 3   Off   Digital");
+  ASSERT_NE(row, std::string::npos);
+  EXPECT_EQ(pages[0][row + 1 + 165 / 6], ' ');
+  EXPECT_NE(pages[0][row + 1 + 195 / 6], ' ') << "the node column";
+}
+
+TEST_F(SummaryTest, ClearedDatabaseWarnings) {
+  EXPECT_EQ(
+      ConfigurationWarnings(),
+      (std::vector<std::string>{"There is no Site Name in the General section.",
+                                "There are no points enabled - no alarm reporting will occur."}));
+  const auto pages = Pages(Section::Warnings);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0],
+                  "Warnings - Page 1\n\n There is no Site Name in the General section.\n\n There "
+                  "are no points enabled - no alarm reporting will occur.\n"));
+}
+
+TEST_F(SummaryTest, GroupDirectoryAndTapWarnings) {
+  gen.SetTag("SITE");
+  alm[2].SetOff(0);
+  alm[2].SetTag("PUMP");
+  group[0].SetEnabled(1);
+  group[0].SetTag("OPS");
+  group[0].SetAckCode(ToDtmfCode("1"));
+  group[0].SetInterrogateCode(ToDtmfCode("2"));
+  group[0].SetShiftDir(0, 2);
+  for (std::size_t s = 1; s < 4; ++s) group[0].SetShiftDir(s, 0);
+  SetDirectory(0, "PW1234H" + std::string("\xB1", 1) + "&P" + ToDtmfCode("12345") + "&P" +
+                      ToDtmfCode("5551234") + "H\xB1&PH\xB1V&HH&");
+  SetDirectory(1, "P" + ToDtmfCode("0000") + "&");
+  SetDirectory(2, "&");
+  EXPECT_EQ(ConfigurationWarnings(),
+            (std::vector<std::string>{
+                "Group 1, Shift 1 uses directory C which is empty.",
+                "Directory A, Line 1 has a Dial command without any numbers.",
+                "Directory A, Line 2 has a Dial command with less than 7 digits.",
+                "Directory A, Line 4 has a Dial command without any numbers.",
+                "Directory A, Line 5 contains a TAP paging command with no digits.",
+                "Directory A, Line 5 contains a TAP paging command with no digits.",
+                "Directory A, Line 5 contains 2 TAP paging commands.",
+                "Directory A, Line 1 has 1 command between the Dial and TAP commands.",
+                "Directory A, Line 4 has 1 command following the TAP command.",
+                "Directory B, Line 1 has a Dial command with the default value '0000'.",
+            }));
+}
+
+TEST_F(SummaryTest, NoFindingsShowOnlyTheTitle) {
+  CreateData{kModiconExample};
+  gen.SetTag("SITE");
+  for (Group& g : group) g.SetEnabled(0);
+  alm[2].SetOff(0);
+  alm[2].SetGroupMask(0);
+  for (Directory& d : dir) std::memset(d.raw.data(), 0, kDirectorySize);
+  EXPECT_TRUE(ConfigurationWarnings().empty());
+  EXPECT_EQ(Pages(Section::Warnings)[0],
+            "\n KVR Alarm Reporting Unit  ---  Vantrel Engineering Ltd.\n\n Warnings - Page 1\n");
+}
+
+// Every example database draws every page of every section without looping.
+TEST_F(SummaryTest, EveryExampleDrawsEveryPage) {
+  for (int kind : {int{kModiconExample}, int{kSlc500Example}, int{kPlc5Example}}) {
+    ResetProcessState();
+    CreateData{kind};
+    EXPECT_GE(Pages(Section::All).size(), 5u);
+    EXPECT_GE(Pages(Section::Warnings).size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace kvr::summary
