@@ -18,6 +18,7 @@
 #include "points/points_win.h"
 #include "resources/shell_resources.h"
 #include "shell/main_app.h"
+#include "summary/printout_win.h"
 
 namespace kvr {
 
@@ -227,7 +228,9 @@ void BaseWindow::NotAvailable(const std::string& what) {
 }
 
 void BaseWindow::CmSummary() {
-  NotAvailable("The summary");
+  // One summary at a time: a new one replaces the open one and starts at General.
+  if (summary::PWin != nullptr) summary::PWin->Destroy();
+  (new summary::PrintoutWin(Owner()))->Create();
 }
 
 void BaseWindow::CmGeneral() {

@@ -13,6 +13,7 @@
 #include "shell/about_dialog.h"
 #include "shell/base_window.h"
 #include "shell/example_dialog.h"
+#include "summary/printout_win.h"
 
 namespace kvr {
 
@@ -30,6 +31,7 @@ bool MainFrame::CanClose() {
 // The main window is gone: the event loop has nothing left to run.
 void MainFrame::CleanupWindow() {
   if (PW != nullptr) PW->Destroy();
+  if (summary::PWin != nullptr) summary::PWin->Destroy();
   ui::Quit(0);
 }
 

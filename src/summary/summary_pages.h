@@ -56,6 +56,7 @@ class SummaryPages {
   bool nextPageAvailable = false;
 
   int LineHeight() const { return lineHeight_; }
+  void SetLineHeight(int lineHeight) { lineHeight_ = lineHeight > 0 ? lineHeight : 1; }
   int LineCount() const { return lineCount_; }
   // First item (point, directory or warning line) of `page`; 0 for pages not reached yet.
   int PageStart(int page) const;

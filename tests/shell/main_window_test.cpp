@@ -12,6 +12,7 @@
 #include "resources/shell_resources.h"
 #include "shell/base_window.h"
 #include "shell_fixture.h"
+#include "summary/printout_win.h"
 
 namespace kvr::testing {
 namespace {
@@ -156,7 +157,6 @@ TEST_F(MainWindowTest, EditorsOfLaterBuildsSayTheyAreNotAvailable) {
       {CM_DIRA, "The Directory A window is not available in this build yet."},
       {CM_DIRF, "The Directory F window is not available in this build yet."},
       {CM_COPYDIR, "Directory copy is not available in this build yet."},
-      {CM_SUMMARY, "The summary is not available in this build yet."},
   };
   for (const Case& c : cases) {
     ui_.ClearRecords();
@@ -195,6 +195,18 @@ TEST_F(MainWindowTest, PointsOpensTheListAndGreysWhatMustWait) {
   EXPECT_TRUE(app_->CanClose());
   EXPECT_EQ(PW, nullptr) << "the list went with its answer";
   EXPECT_EQ(pointson, 1);
+}
+
+// Summary opens the summary window; Summary again replaces it with one showing General.
+TEST_F(MainWindowTest, SummaryOpensOneWindowAtATime) {
+  EXPECT_TRUE(Frame().Command(CM_SUMMARY));
+  ASSERT_NE(summary::PWin, nullptr);
+  summary::PrintoutWin* first = summary::PWin;
+  first->ShowSection(summary::Section::Points);
+  EXPECT_TRUE(Frame().Command(CM_SUMMARY));
+  ASSERT_NE(summary::PWin, nullptr);
+  EXPECT_EQ(summary::PWin->Mode(), summary::Section::General);
+  EXPECT_EQ(ui_.OpenWindows().size(), 3u) << "the frame, its client and one summary";
 }
 
 TEST_F(MainWindowTest, EditorCommandsRunTheirDialogsModally) {

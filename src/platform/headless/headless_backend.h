@@ -224,6 +224,8 @@ class HeadlessBackend : public ui::Backend {
   // Answer of the print dialog (true: print) and the printer set-up dialog (true: OK).
   void SetPrintDialogAnswer(bool print) { printAnswer_ = print; }
   void SetPrinterSetupAnswer(bool ok) { setupAnswer_ = ok; }
+  // Whether a printer is installed (true unless a test says otherwise).
+  void SetPrinterAvailable(bool available) { printerAvailable_ = available; }
   const std::vector<PrintRecord>& Prints() const { return prints_; }
   int PrinterSetupCalls() const { return setupCalls_; }
 
@@ -274,6 +276,7 @@ class HeadlessBackend : public ui::Backend {
   ui::PrintResult Print(ui::Owner* owner, ui::Printout& printout, bool prompt) override;
   bool PrinterSetup(ui::Owner* owner) override;
   bool PrintToPdf(ui::Printout& printout, const std::string& path) override;
+  bool PrinterAvailable() override { return printerAvailable_; }
   bool ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
                 int contextId) override;
   void Pump() override;
@@ -310,6 +313,7 @@ class HeadlessBackend : public ui::Backend {
   std::vector<PrintRecord> prints_;
   std::vector<HelpRecord> helpCalls_;
 
+  bool printerAvailable_ = true;
   ui::Size defaultSize_ = RecordingDC::kWindowSize;
   std::vector<HeadlessWindowPeer*> liveWindows_;
   std::deque<std::function<void(ui::Window&)>> modalWindowDrivers_;

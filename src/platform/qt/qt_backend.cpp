@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -296,6 +297,10 @@ bool QtBackend::PrinterSetup(ui::Owner* owner) {
   const int result = dialog.exec();
   ReturnActivation(WidgetOf(owner));
   return result == QDialog::Accepted;
+}
+
+bool QtBackend::PrinterAvailable() {
+  return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {

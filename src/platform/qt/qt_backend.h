@@ -46,6 +46,7 @@ class QtBackend : public ui::Backend {
   ui::PrintResult Print(ui::Owner* owner, ui::Printout& printout, bool prompt) override;
   bool PrinterSetup(ui::Owner* owner) override;
   bool PrintToPdf(ui::Printout& printout, const std::string& path) override;
+  bool PrinterAvailable() override;
   bool ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
                 int contextId) override;
   void ApplicationNameChanged() override;

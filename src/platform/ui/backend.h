@@ -62,6 +62,7 @@ class Backend {
   virtual PrintResult Print(Owner* owner, Printout& printout, bool prompt) = 0;
   virtual bool PrinterSetup(Owner* owner) = 0;
   virtual bool PrintToPdf(Printout& printout, const std::string& path) = 0;
+  virtual bool PrinterAvailable() = 0;
 
   virtual bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command,
                         int contextId) = 0;

@@ -67,6 +67,10 @@ bool PrintToPdf(Printout& printout, const std::string& path) {
   return GetBackend().PrintToPdf(printout, path);
 }
 
+bool PrinterAvailable() {
+  return GetBackend().PrinterAvailable();
+}
+
 void SetHelpTopics(std::vector<HelpTopic> topics) {
   Topics() = std::move(topics);
 }

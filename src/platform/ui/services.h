@@ -60,6 +60,8 @@ PrintResult Print(Owner* owner, Printout& printout, bool prompt = true);
 bool PrinterSetup(Owner* owner);
 // Renders every page into a PDF file without asking; false on failure.
 bool PrintToPdf(Printout& printout, const std::string& path);
+// Whether any printer is installed; without one, printing is offered as a PDF file instead.
+bool PrinterAvailable();
 
 // Help viewer. Topics are keyed by command id; 0 is the contents page.
 struct HelpTopic {

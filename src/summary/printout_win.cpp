@@ -1,0 +1,280 @@
+#include "summary/printout_win.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/database.h"
+#include "platform/ui/services.h"
+#include "resources/summary_resources.h"
+#include "summary/summary_text.h"
+#include "summary/transform_dc.h"
+
+namespace kvr::summary {
+
+using namespace resources;
+
+PrintoutWin* PWin = nullptr;
+
+namespace {
+
+// The window's font sets the line height; the pages are drawn in the small font.
+const ui::Font kLargeFont{"Courier New", 10};
+const ui::Font kSmallFont{"Courier New", 8};
+constexpr int kWindowWidth = 720;
+constexpr int kWindowLines = 25;
+constexpr int kScrollLines = 70;
+
+constexpr int kKeypadPlus = 0x6B;
+constexpr int kKeypadMinus = 0x6D;
+
+// Draws nothing: lays a page out to learn where it ends.
+class NullDC final : public ui::DC {
+ public:
+  void SelectFont(const ui::Font&) override {}
+  void SetTextColor(ui::Color) override {}
+  void SetBkColor(ui::Color) override {}
+  void SetBkOpaque(bool) override {}
+  void TextOut(int, int, std::string_view) override {}
+  ui::Size GetTextExtent(std::string_view text) override {
+    return {static_cast<int>(text.size()) * 6, 10};
+  }
+  int LineHeight() override { return 10; }
+  void FillRect(const ui::Rect&, ui::Color) override {}
+  void SetPen(ui::Color, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  ui::Size DeviceSize() override { return {kWindowWidth, 600}; }
+  int DotsPerInch() override { return 96; }
+};
+
+// Every page of the chosen sections, in order, each scaled from the window's width to the page.
+class SummaryPrintout final : public ui::Printout {
+ public:
+  SummaryPrintout(Section mode, int lineHeight) {
+    for (Section s : SectionsOf(mode)) {
+      auto pages = std::make_unique<SummaryPages>(lineHeight);
+      NullDC dc;
+      for (;;) {
+        pages->Draw(dc, s);
+        order_.emplace_back(drawers_.size(), pages->page);
+        if (pages->nextPage <= pages->page) break;
+        ++pages->page;
+      }
+      drawers_.push_back({s, std::move(pages)});
+    }
+  }
+  std::string Title() const override { return kPrintoutTitle; }
+  int PageCount() const override { return static_cast<int>(order_.size()); }
+  void PrintPage(ui::DC& dc, int page) override {
+    if (page < 1 || page > PageCount()) return;
+    const auto [drawer, number] = order_[static_cast<std::size_t>(page - 1)];
+    const double scale = static_cast<double>(dc.DeviceSize().cx) / kWindowWidth;
+    const double fontScale = scale * 96.0 / std::max(1, dc.DotsPerInch());
+    TransformDC t(dc, scale, 0, 0, fontScale);
+    t.SelectFont(kSmallFont);
+    SummaryPages& pages = *drawers_[drawer].second;
+    pages.page = number;
+    pages.Draw(t, drawers_[drawer].first);
+  }
+
+ private:
+  std::vector<std::pair<Section, std::unique_ptr<SummaryPages>>> drawers_;
+  std::vector<std::pair<std::size_t, int>> order_;
+};
+
+}  // namespace
+
+PrintoutWin::PrintoutWin(ui::Owner* parent) : ui::Window(parent, kSummaryCaption) {
+  SetMenu(SummaryMenu());
+  SetInitialSize({kWindowWidth, kWindowLines * lineHeight_});
+  SetScroller(lineHeight_, kScrollLines);
+  ResetPages();
+  OnCommand(CM_WINCLOSE, [this] { CloseWindow(); });
+  OnCommand(ui::IDCANCEL, [this] { CloseWindow(); });
+  OnCommand(CM_PRINTSUMMARY, [this] { CmPrintSummary(); });
+  OnCommand(CM_PRINTERSETUP, [this] { CmPrinterSetup(); });
+  OnCommand(CM_PRINTGENERAL, [this] { ShowSection(Section::General); });
+  OnCommand(CM_PRINTGROUPS, [this] { ShowSection(Section::Groups); });
+  OnCommand(CM_PRINTPOINTS, [this] { ShowSection(Section::Points); });
+  OnCommand(CM_PRINTDIRS, [this] { ShowSection(Section::Directories); });
+  OnCommand(CM_PRINTALL, [this] { ShowSection(Section::All); });
+  OnCommand(CM_PRINTWARNINGS, [this] { ShowSection(Section::Warnings); });
+  OnCommand(CM_NEXTPAGE, [this] { CmNextPage(); });
+  OnCommand(CM_LASTPAGE, [this] { CmLastPage(); });
+  OnEnable(CM_NEXTPAGE, [this] { return nextOn_; });
+  OnEnable(CM_LASTPAGE, [this] { return lastOn_; });
+  PWin = this;
+  PWinOpen = true;
+}
+
+PrintoutWin::~PrintoutWin() {
+  if (PWin == this) {
+    PWin = nullptr;
+    PWinOpen = false;
+  }
+}
+
+void PrintoutWin::ResetPages() {
+  for (auto& p : pages_) p = std::make_unique<SummaryPages>(lineHeight_);
+}
+
+void PrintoutWin::SetupWindow() {
+  ShowSection(Section::General);
+}
+
+void PrintoutWin::Layout() {
+  NullDC dc;
+  SummaryPages& pages = Pages();
+  pages.nextPageAvailable = false;
+  pages.Draw(dc, Shown());
+  if (pages.nextPageAvailable) nextOn_ = true;
+  pages.nextPageAvailable = false;
+}
+
+void PrintoutWin::Refresh() {
+  Layout();
+  Invalidate();
+}
+
+void PrintoutWin::ShowSection(Section mode) {
+  mode_ = mode;
+  section_ = Section::General;
+  ResetPages();
+  lastOn_ = false;
+  // Groups always have a second page; All always has a next section.
+  nextOn_ = mode == Section::Groups || mode == Section::All;
+  if (mode == Section::Groups) Pages().nextPage = 1;
+  ScrollTo(0);
+  Refresh();
+}
+
+void PrintoutWin::CmNextPage() {
+  SummaryPages& pages = Pages();
+  if (pages.page != pages.nextPage) {
+    ++pages.page;
+    lastOn_ = true;
+    if (pages.page == pages.nextPage && (mode_ != Section::All || section_ == Section::Directories))
+      nextOn_ = false;
+  } else if (mode_ != Section::All) {
+    nextOn_ = false;
+  } else {
+    if (section_ == Section::Directories) return;
+    section_ = static_cast<Section>(static_cast<int>(section_) + 1);
+    lastOn_ = true;
+    if (section_ == Section::Directories) nextOn_ = false;
+    SummaryPages& next = Pages();
+    next.page = 0;
+    next.nextPage = section_ == Section::General ? 0 : 1;
+  }
+  ScrollTo(0);
+  Refresh();
+}
+
+void PrintoutWin::CmLastPage() {
+  ScrollTo(0);
+  SummaryPages& pages = Pages();
+  if (pages.page > 0) {
+    nextOn_ = true;
+    --pages.page;
+    if (pages.page == 0 && (mode_ != Section::All || section_ == Section::General)) lastOn_ = false;
+  } else if (mode_ != Section::All) {
+    lastOn_ = false;
+  } else {
+    if (section_ == Section::General) return;
+    section_ = static_cast<Section>(static_cast<int>(section_) - 1);
+    if (section_ == Section::General) lastOn_ = false;
+    nextOn_ = true;
+    SummaryPages& previous = Pages();
+    int last = 0;
+    if (section_ == Section::Points) {
+      // The last Points page is known once every Points page has been laid out.
+      NullDC dc;
+      previous.page = 0;
+      for (;;) {
+        previous.Draw(dc, Section::Points);
+        if (previous.nextPage <= previous.page) break;
+        ++previous.page;
+      }
+      last = previous.lastPointsPage;
+    } else if (section_ == Section::Groups) {
+      last = 1;
+    }
+    previous.page = last;
+    previous.nextPage = last;
+  }
+  Refresh();
+}
+
+void PrintoutWin::Paint(ui::DC& dc) {
+  dc.SelectFont(kLargeFont);
+  const int measured = dc.GetTextExtent("SIZETEST").cy;
+  if (measured > 0 && measured != lineHeight_) {
+    lineHeight_ = measured;
+    for (auto& p : pages_) p->SetLineHeight(lineHeight_);
+    SetScroller(lineHeight_, kScrollLines);
+  }
+  const ui::Size size = dc.DeviceSize();
+  dc.FillRect({0, 0, size.cx, size.cy}, ui::colors::White);
+  dc.SetTextColor(ui::colors::Black);
+  dc.SetBkColor(ui::colors::White);
+  TransformDC shifted(dc, 1.0, 0, -ScrollPos() * lineHeight_, 1.0);
+  shifted.SelectFont(kSmallFont);
+  SummaryPages& pages = Pages();
+  pages.nextPageAvailable = false;
+  pages.Draw(shifted, Shown());
+  if (pages.nextPageAvailable) nextOn_ = true;
+  pages.nextPageAvailable = false;
+}
+
+void PrintoutWin::EvKeyDown(int key, int) {
+  switch (key) {
+    case ui::key::Down:
+    case kKeypadPlus:
+      ScrollTo(ScrollPos() + 1);
+      Invalidate();
+      break;
+    case ui::key::Up:
+    case kKeypadMinus:
+      ScrollTo(ScrollPos() - 1);
+      Invalidate();
+      break;
+    case ui::key::Next:
+      CmNextPage();
+      break;
+    case ui::key::Prior:
+      CmLastPage();
+      break;
+    default:
+      break;
+  }
+}
+
+void PrintoutWin::CmPrintSummary() {
+  SummaryPrintout printout(mode_, lineHeight_);
+  if (ui::PrinterAvailable()) {
+    ui::Print(this, printout, true);
+  } else {
+    // Without a printer the paper summary can still be had as a PDF file.
+    if (ui::MessageBox(this,
+                       "There is no printer installed. Do you want to save the summary as a PDF "
+                       "file instead?",
+                       "Print", ui::Buttons::YesNo, ui::Icon::Question) != ui::IDYES)
+      return;
+    ui::FileDialogData data;
+    data.fileName = "summary.pdf";
+    data.filter = "PDF files (*.pdf)|*.pdf|";
+    data.defaultExt = "pdf";
+    if (!ui::SaveFileDialog(this, data)) return;
+    if (!ui::PrintToPdf(printout, data.fileName))
+      ui::MessageBox(this, "The PDF file could not be written.", "Print", ui::Buttons::Ok,
+                     ui::Icon::Exclamation);
+  }
+  Refresh();
+}
+
+void PrintoutWin::CmPrinterSetup() {
+  ui::PrinterSetup(this);
+}
+
+}  // namespace kvr::summary
