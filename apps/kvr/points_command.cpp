@@ -98,7 +98,8 @@ void AddPoints(CLI::App& app) {
       "cell the text the point's editor shows.");
   exp->footer(
       "Columns: point,name,enabled,type,group,dtmf_tag,alarm_state,alarm_when,remote_control,\n"
-      "node,address,setpoint,decimals,units\n"
+      "node,address,setpoint,decimals,units,binary_min,binary_max,signed,decimal_min,\n"
+      "decimal_max,low_setpoint,high_setpoint,hysteresis\n"
       "  type            DIGITAL, ANALOG, TOTALIZER, COMM WATCH, INTERNAL (points 1, 2), UNUSED\n"
       "  enabled, remote_control  yes / no      alarm_state  momentary / latched\n"
       "  alarm_when      zero / one             group        1..8\n"
@@ -106,6 +107,8 @@ void AddPoints(CLI::App& app) {
       "  setpoint        comm watch points      decimals     totalizers (XXXXX. .. X.YYYY)\n"
       "  units           analog and totalizer points, the spoken words\n"
       "                  (KILO GALLONS PER MINUTE, or NONE)\n"
+      "  binary_min .. hysteresis  analog points: the calibration as its dialog shows it\n"
+      "                  (signed yes / no, values like +250.0, hysteresis like 10%)\n"
       "Cells that do not apply to a point's type are empty.");
   auto expFile = std::make_shared<std::string>();
   auto expOut = std::make_shared<std::string>();
@@ -121,7 +124,9 @@ void AddPoints(CLI::App& app) {
       "The header row names the columns (as export writes them); only `point` is required, and\n"
       "a column left out keeps what the point holds. A new type first gives the point that\n"
       "type's defaults, as the editor's type change does; then every check of the editor runs\n"
-      "in its order, with its message. Rows equal to what export writes change nothing.\n"
+      "in its order, with its message; changed calibration cells run the calibration dialog's\n"
+      "checks and are stored as its OK stores them. Rows equal to what export writes change\n"
+      "nothing.\n"
       "Every refused row is reported as IN.csv:LINE: Point N: message, and then nothing is\n"
       "written. On success the file is saved as File > Save does, and the number of changed\n"
       "points is printed. Exit status 1 on any refusal or error.");

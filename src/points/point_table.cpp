@@ -7,13 +7,17 @@
 #include <optional>
 
 #include "database/database.h"
+#include "points/calib_check.h"
 #include "points/point_form.h"
 
 namespace kvr {
 
 const char* const kPointColumns[kPointColumnCount] = {
-    "point",      "name",           "enabled", "type",    "group",    "dtmf_tag", "alarm_state",
-    "alarm_when", "remote_control", "node",    "address", "setpoint", "decimals", "units"};
+    "point", "name", "enabled", "type", "group", "dtmf_tag", "alarm_state", "alarm_when",
+    "remote_control", "node", "address", "setpoint", "decimals", "units",
+    // The analog calibration, as the calibration dialog shows it.
+    "binary_min", "binary_max", "signed", "decimal_min", "decimal_max", "low_setpoint",
+    "high_setpoint", "hysteresis"};
 
 namespace {
 
@@ -32,7 +36,19 @@ enum Column {
   kSetpoint,
   kDecimals,
   kUnits,
+  kBinaryMin,
+  kBinaryMax,
+  kSigned,
+  kDecimalMin,
+  kDecimalMax,
+  kLowSetpoint,
+  kHighSetpoint,
+  kHysteresisColumn,
 };
+
+bool IsCalibration(Column column) {
+  return column >= kBinaryMin;
+}
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -83,7 +99,7 @@ bool Applies(Column column, std::size_t index, PointKind kind) {
     case kUnits:
       return kind == PointKind::Analog || kind == PointKind::Totalizer;
     default:
-      return true;
+      return IsCalibration(column) ? kind == PointKind::Analog : true;
   }
 }
 
@@ -105,6 +121,17 @@ std::array<std::string, kPointColumnCount> RowOf(const Alarm& p, std::size_t ind
   row[kSetpoint] = f.setpoint;
   row[kDecimals] = f.decimals >= 0 ? kDecimalNames[f.decimals] : "";
   row[kUnits] = UnitsCell(f.units);
+  if (kind == PointKind::Analog) {
+    const CalibForm cal = CalibFormOf(LoadAnalog(p));
+    row[kBinaryMin] = cal.binaryMin;
+    row[kBinaryMax] = cal.binaryMax;
+    row[kSigned] = YesNo(cal.isSigned);
+    row[kDecimalMin] = cal.decimalMin;
+    row[kDecimalMax] = cal.decimalMax;
+    row[kLowSetpoint] = cal.lowSetpoint;
+    row[kHighSetpoint] = cal.highSetpoint;
+    row[kHysteresisColumn] = HysteresisFor(cal.hystIndex).text;
+  }
   for (std::size_t c = 0; c < kPointColumnCount; ++c)
     if (!Applies(static_cast<Column>(c), index, kind)) row[c].clear();
   return row;
@@ -121,6 +148,24 @@ std::optional<bool> Choice(std::string_view cell, const char* yes, const char* n
 // The words of each unit table in the chooser's spelling, by code.
 std::string Words(const char* item) {
   return Upper(item);
+}
+
+// The calibration typed into the dialog and accepted as its OK does (the checks, then the values
+// recomputed and shown), then taken into the editor as Calibrate does. False after a refusal.
+template <class Refuse>
+bool ApplyCalibration(const CalibForm& form, AnalogBuffer& buffer, Refuse refuse) {
+  const CalibCheck check = CheckError(form, buffer);
+  if (!check) {
+    refuse(check.message);
+    return false;
+  }
+  Analog a(&buffer);
+  a.CalibtoAlarm();
+  a.ShowValues();
+  buffer.accepted = true;
+  if (buffer.isSigned) buffer.flags |= 0x10;
+  Analog(&buffer).CalibtoAlarm();
+  return true;
 }
 
 }  // namespace
@@ -371,6 +416,13 @@ ImportResult ImportPointsCsv(std::string_view text, std::string_view name, int p
 
     const PointKind kind = KindFor(i, p.Type());
     PointForm f = ShowPoint(p, i, kind, plcType);
+    // The calibration as the analog editor opens it; Calibrate counts as pressed when a
+    // calibration cell differs from what the dialog would show.
+    AnalogBuffer analog = LoadAnalog(p);
+    const AnalogBuffer snapshot = analog;
+    const CalibForm shownCal = CalibFormOf(analog);
+    CalibForm cal = shownCal;
+    bool calibrate = false;
     bool ok = true;
     for (std::size_t c = 0; c < kPointColumnCount && ok; ++c) {
       const Column column = static_cast<Column>(c);
@@ -448,11 +500,58 @@ ImportResult ImportPointsCsv(std::string_view text, std::string_view name, int p
             ok = false;
           }
           break;
+        case kBinaryMin:
+          cal.binaryMin = cell;
+          break;
+        case kBinaryMax:
+          cal.binaryMax = cell;
+          break;
+        case kSigned:
+          choice(&cal.isSigned, "yes", "no");
+          break;
+        case kDecimalMin:
+          cal.decimalMin = cell;
+          break;
+        case kDecimalMax:
+          cal.decimalMax = cell;
+          break;
+        case kLowSetpoint:
+          cal.lowSetpoint = cell;
+          break;
+        case kHighSetpoint:
+          cal.highSetpoint = cell;
+          break;
+        case kHysteresisColumn: {
+          const std::string h(Trim(cell));
+          int item = -1;
+          for (int k = 0; k < kHysteresisSteps; ++k)
+            if (h == kHysteresis[k].text) item = k;
+          if (item < 0) {
+            std::string list;
+            for (const HysteresisStep& step : kHysteresis)
+              list += (list.empty() ? "" : ", ") + std::string(step.text);
+            refuse("hysteresis must be one of " + list);
+            ok = false;
+          } else {
+            cal.hystIndex = item;
+          }
+          break;
+        }
         default:
           break;
       }
     }
     if (!ok) continue;
+    if (kind == PointKind::Analog) {
+      calibrate = cal.binaryMin != shownCal.binaryMin || cal.binaryMax != shownCal.binaryMax ||
+                  cal.isSigned != shownCal.isSigned || cal.decimalMin != shownCal.decimalMin ||
+                  cal.decimalMax != shownCal.decimalMax ||
+                  cal.lowSetpoint != shownCal.lowSetpoint ||
+                  cal.highSetpoint != shownCal.highSetpoint || cal.hystIndex != shownCal.hystIndex;
+      if (calibrate && !ApplyCalibration(cal, analog, refuse)) continue;
+      f.analog = &analog;
+      f.analogSnapshot = &snapshot;
+    }
     const PointCheck check = CheckPoint(f, i, kind, plcType, p);
     if (!check) {
       refuse(check.message);

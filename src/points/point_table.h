@@ -14,7 +14,7 @@
 namespace kvr {
 
 // The header row, in order.
-inline constexpr std::size_t kPointColumnCount = 14;
+inline constexpr std::size_t kPointColumnCount = 22;
 extern const char* const kPointColumns[kPointColumnCount];
 
 // The cells of point `index` (0..109) of `alm` under PLC type `plcType`.

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kHeader =
     "point,name,enabled,type,group,dtmf_tag,alarm_state,alarm_when,remote_control,node,address,"
-    "setpoint,decimals,units";
+    "setpoint,decimals,units,binary_min,binary_max,signed,decimal_min,decimal_max,low_setpoint,"
+    "high_setpoint,hysteresis";
 
 class PointTableTest : public ::testing::Test {
  protected:
@@ -100,6 +101,36 @@ TEST_F(PointTableTest, ImportAppliesRowsLikeTheEditor) {
   EXPECT_EQ(alm[8].PlcFileType(), 'N');
   EXPECT_EQ(alm[8].PlcFile(), 7);
   EXPECT_EQ(alm[8].PlcElement(), 12);
+}
+
+// The calibration columns: exported as the calibration dialog shows them; an imported change
+// runs the dialog's checks with their messages and is stored as its OK and the editor's OK store
+// it.
+TEST_F(PointTableTest, CalibrationColumns) {
+  CreateData{kModiconExample};
+  const std::vector<std::string> row = ExportPointRow(4, gen.PlcType());
+  EXPECT_EQ(
+      std::vector<std::string>(row.begin() + 14, row.end()),
+      (std::vector<std::string>{"0", "4095", "no", "+000.0", "+999.9", "+250.0", "+750.0", "8%"}));
+  EXPECT_EQ(ExportPointRow(2, gen.PlcType())[14], "") << "a digital point has none";
+
+  const std::string header = "point,decimal_max,low_setpoint,high_setpoint,hysteresis\n";
+  ImportResult r = Import(header + "5,+500.0,+100.0,+400.0,10%\n");
+  ASSERT_TRUE(r.Ok()) << r.malformed << (r.refused.empty() ? "" : r.refused[0]);
+  EXPECT_EQ(r.changed, 1);
+  EXPECT_EQ(ExportPointRow(4, gen.PlcType())[18], "+500.0");
+  EXPECT_EQ(ExportPointRow(4, gen.PlcType())[19], "+100.0");
+  // The resets stored for 10 % read back as the nearest entry below, as in the editor.
+  EXPECT_EQ(ExportPointRow(4, gen.PlcType())[21], "8%");
+  EXPECT_EQ(Import(ExportPointsCsv(gen.PlcType())).changed, 0) << "the export reads back";
+
+  const auto before = Points();
+  r = Import("point,binary_min,binary_max,hysteresis\n5,5000,100,8%\n6,0,4095,9%\n");
+  ASSERT_EQ(r.refused.size(), 2u);
+  EXPECT_EQ(r.refused[0],
+            "in.csv:2: Point 5: The Binary Minimum cannot be more than the Binary Maximum.");
+  EXPECT_EQ(r.refused[1].rfind("in.csv:3: Point 6: hysteresis must be one of 1%, 2%", 0), 0u);
+  EXPECT_EQ(Points(), before);
 }
 
 // Every refused row is reported with its line and the editor's message; nothing changes.
