@@ -195,3 +195,28 @@ TEST_F(SummaryTest, EveryExampleDrawsEveryPage) {
 
 }  // namespace
 }  // namespace kvr::summary
+
+namespace kvr::summary {
+namespace {
+
+// Damaged images draw every page and end: random bytes in every record, every section.
+TEST(SummaryRandomImages, DrawEveryPageAndEnd) {
+  uint32_t seed = 20261213;
+  std::vector<uint8_t> image(dbasesize);
+  for (int n = 0; n < 60; ++n) {
+    for (uint8_t& b : image) {
+      seed = seed * 1664525u + 1013904223u;
+      b = static_cast<uint8_t>(seed >> 24);
+    }
+    // Some images with text-like directories, so the command paths are reached.
+    if (n % 2 == 0)
+      for (std::size_t i = 0; i < kDirectoryCount * kDirectorySize; i += 7)
+        image[i] = "PHWQ&ZT"[i % 7];
+    SetImage(image.data());
+    EXPECT_LT(PagesAsText(Section::All).size(), 200u);
+    EXPECT_LT(PagesAsText(Section::Warnings).size(), 200u);
+  }
+}
+
+}  // namespace
+}  // namespace kvr::summary
