@@ -38,7 +38,7 @@ const ui::DialogTemplate& CalibTemplate() {
         Label("Hysteresis", 2, 0),
         List(IDC_CAL_HYSTERESIS, 2, 1, 6),
         // Wide enough for "Changes will be updated when OK is pressed".
-        Wide(Span(Control(IDC_CAL_NOTICE, ControlKind::Static, "", 3, 0), 2), 44),
+        Wide(Span(Control(IDC_CAL_NOTICE, ControlKind::Static, "", 3, 0), 2), 50),
         OkButton(4, 0),
         CancelButton(4, 1),
     };

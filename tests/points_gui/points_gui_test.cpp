@@ -16,8 +16,10 @@
 #include "database/examples.h"
 #include "platform/qt/qt_backend.h"
 #include "points/alarm_dialog.h"
+#include "points/calib_dialog.h"
 #include "points/points_win.h"
 #include "points/unit_dialog.h"
+#include "resources/calib_templates.h"
 #include "resources/points_templates.h"
 
 namespace kvr {
@@ -108,6 +110,13 @@ TEST_F(PointsGui, EditorsLayOutEveryControl) {
     Save(w, "spoken_units.png");
   });
   ChooseUnits(nullptr, units);
+
+  AnalogBuffer analog = LoadAnalog(alm[4]);
+  WhenModal([](QWidget* w) {
+    ExpectLaidOut(w, CalibTemplate());
+    Save(w, "calibration.png");
+  });
+  RunCalibration(nullptr, analog);
 }
 
 TEST_F(PointsGui, PointsListDrawsItsRows) {
