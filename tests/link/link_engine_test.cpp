@@ -426,16 +426,7 @@ TEST_F(LinkTest, LowSpeedReadFailures) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reply collector on its own
-
-struct Reply {
-  const char* what;
-  bool high;
-  uint8_t expected;
-  Bytes bytes;
-  uint32_t delayMs;
-  bool result;
-};
+// The reply wait's timing (what the reply is made of: reply_collector_test.cpp)
 
 class WaitResponseTest : public LinkTest {
  protected:
@@ -446,91 +437,68 @@ class WaitResponseTest : public LinkTest {
   }
 };
 
-TEST_F(WaitResponseTest, ShortReplies) {
-  const Reply cases[] = {
-      {"ack", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0, true},
-      {"noise first",
-       true,
-       0x90,
-       {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C},
-       0,
-       true},
-      {"bad crc", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5D}, 0, false},
-      {"from the pc", true, 0x90, {0x02, 0x00, 0x90, 0x27, 0x10, 0xD7, 0x3F}, 0, false},
-      {"late first byte", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 650, false},
-      {"in time", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 550, true},
-      {"low ack", false, 0x90, {0x02, 0x01, 0x90, 0xC9}, 0, true},
-      {"low wrong code", false, 0x00, {0x02, 0x01, 0x90, 0xC9}, 0, false},
-      {"low bad check", false, 0x90, {0x02, 0x01, 0x90, 0xC8}, 0, false},
+TEST_F(WaitResponseTest, FirstByteLimitAndGapBetweenBytes) {
+  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    uint32_t delayMs;
+    uint32_t pauseMs;  // after the third byte
+    bool result;
+  } cases[] = {
+      {"at once", ack, 0, 0, true},
+      {"noise first", {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0, 0, true},
+      {"first byte in time", ack, 550, 0, true},
+      {"first byte late", ack, 650, 0, false},
+      {"a pause of 190 ms", ack, 0, 190, true},
+      {"a pause of 210 ms", ack, 0, 210, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    engine.SetHighSpeed(c.high);
-    port.PurgeInput();
-    port.Inject(c.bytes, c.delayMs);
-    EXPECT_EQ(engine.WaitResponse(c.expected), c.result);
-    clock.Advance(2000);  // let anything left over arrive and drop it
+    const auto split = c.bytes.end() - 4;
+    port.Inject(Bytes(c.bytes.begin(), split), c.delayMs);
+    port.Inject(Bytes(split, c.bytes.end()), c.delayMs + c.pauseMs);
+    EXPECT_EQ(engine.WaitResponse(0x90), c.result);
+    clock.Advance(3000);  // let anything left over arrive; the next wait starts clean
     port.PurgeInput();
   }
 }
 
-TEST_F(WaitResponseTest, WrongCodeWithGoodCrcIsNoReply) {
-  Bytes frame(7);
-  link::MakeFrame(frame.data(), true, 0x91, 0, nullptr, link::kFromUnit);
-  port.Inject(frame);
-  EXPECT_FALSE(engine.WaitResponse(0x90));
-}
-
-TEST_F(WaitResponseTest, GapBetweenBytesEndsTheReply) {
-  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
-  port.Inject(ack, 0, 190);
-  EXPECT_TRUE(engine.WaitResponse(0x90));
-  port.Inject(ack, 0, 210);
-  EXPECT_FALSE(engine.WaitResponse(0x90));
-}
-
-TEST_F(WaitResponseTest, PacketStoredAtItsIndexWithStartBytesInside) {
-  Bytes payload(link::kPacketLength, 0x02);  // start bytes inside the data are data
-  payload[100] = 0x55;
-  Bytes frame(link::kPacketFrameLength);
-  link::MakeFrame(frame.data(), true, link::kDataPacket, 1, payload.data(), link::kFromUnit);
-  Bytes withNoise(2 + frame.size(), 0x7F);  // two noise bytes, then the packet
-  std::copy(frame.begin(), frame.end(), withNoise.begin() + 2);
-  port.Inject(withNoise);
-  engine.SetPacketIndex(1);
-  ASSERT_TRUE(engine.WaitResponse(link::kDataPacket));
-  EXPECT_EQ(engine.packetIndex(), 2);
-  EXPECT_EQ(0, std::memcmp(engine.dataBuffer() + 4096, payload.data(), payload.size()));
-}
-
-TEST_F(WaitResponseTest, AcknowledgementWhilePacketAwaitedStaysForTheCaller) {
+TEST_F(WaitResponseTest, AcknowledgementWhilePacketAwaitedEndsTheWaitAtOnce) {
   const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
   port.Inject(ack);
+  const uint32_t start = clock.NowMs();
   EXPECT_FALSE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.lastVerdict(), link::Verdict::WrongCode);
   EXPECT_EQ(engine.rxCount(), 7);
   EXPECT_EQ(Bytes(engine.rxBuffer(), engine.rxBuffer() + 7), ack);
+  // Its length came from its code: no wait for the 200 ms gap.
+  EXPECT_LT(clock.NowMs() - start, 200u);
 }
 
-TEST_F(WaitResponseTest, LowSpeedDatabaseMessage) {
-  engine.SetHighSpeed(false);
-  std::vector<uint8_t> image(link::kImageSize, 0x31);
-  Bytes message(link::kLowDatabaseLength);
-  link::MakeDatabaseMessage(message.data(), image.data(), link::kFromUnit);
+TEST_F(WaitResponseTest, NoiseNeverStretchesTheWait) {
+  // Bytes other than 0x02 every 100 ms, for a minute: the wait still ends at the first-byte limit.
+  port.Inject(Bytes(600, 0x55), 0, 100);
+  const uint32_t start = clock.NowMs();
+  EXPECT_FALSE(engine.WaitResponse(0x90));
+  EXPECT_EQ(engine.lastVerdict(), link::Verdict::Short);
+  EXPECT_LE(clock.NowMs() - start, link::timing::kFirstByte);
+}
 
-  port.Inject(Bytes(message.begin(), message.begin() + 10000));
-  EXPECT_FALSE(engine.WaitResponse(link::kDatabaseMessage));
-  EXPECT_EQ(engine.rxError(), 1);
-  EXPECT_EQ(engine.shortBy(), 962);
-
-  Bytes bad = message;
-  bad.back() ^= 1;
-  port.Inject(bad);
-  EXPECT_FALSE(engine.WaitResponse(link::kDatabaseMessage));
-  EXPECT_EQ(engine.rxError(), 2);
-
-  port.Inject(message);
-  EXPECT_TRUE(engine.WaitResponse(link::kDatabaseMessage));
-  EXPECT_EQ(engine.rxError(), 0);
+TEST_F(WaitResponseTest, ReplyThatNeverEndsIsCutAtItsLimit) {
+  // A started packet whose bytes come just inside the 200 ms gap, one by one, for ever: the wait
+  // ends at the first-byte limit plus the packet's time on the line plus the gap.
+  Bytes slow(4000, 0x00);
+  slow[0] = 0x02;
+  slow[1] = 0x01;
+  slow[2] = 0x20;
+  port.Inject(slow, 0, 150);
+  const uint32_t start = clock.NowMs();
+  EXPECT_FALSE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.lastVerdict(), link::Verdict::Short);
+  const uint32_t limit = 600 + (4103 * 10 * 1000 + 38399) / 38400 + 200;
+  EXPECT_LE(clock.NowMs() - start, limit);
+  EXPECT_GE(clock.NowMs() - start, limit - 150);
 }
 
 // ---------------------------------------------------------------------------------------------
