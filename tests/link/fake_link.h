@@ -38,7 +38,7 @@ class FakePort final : public platform::SerialPort {
   std::vector<Sent> sent;
   std::vector<std::string> events;  // "open DEV", "close", "baud N"
   int opens = 0;
-  int reads = 0;
+  int readsWhileGone = 0;
 
   bool Open(const std::string& device) override {
     events.push_back("open " + device);
@@ -96,8 +96,10 @@ class FakePort final : public platform::SerialPort {
     return platform::WriteState::Pending;
   }
   int Read(uint8_t* buf, std::size_t max, int timeoutMs) override {
-    ++reads;
-    if (gone_) return -1;
+    if (gone_) {
+      ++readsWhileGone;
+      return -1;
+    }
     if (!open_) {
       clock_.Advance(static_cast<uint32_t>(timeoutMs));
       return -1;

@@ -426,6 +426,119 @@ TEST_F(LinkTest, LowSpeedReadFailures) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A misbehaving unit or port
+
+TEST_F(LinkTest, RepeatedRepliesAreNeverTakenForTheNextAnswer) {
+  struct Case {
+    const char* what;
+    bool write;
+    std::set<int> dropped;
+    Outcome outcome;
+    std::string failure;
+  } cases[] = {
+      {"write", true, {}, Outcome::Success, ""},
+      {"read", false, {}, Outcome::Success, ""},
+      // Every acknowledgement twice, and packet 3 never acknowledged: the stale second
+      // acknowledgement of packet 2 must not count for it.
+      {"packet 3 unacknowledged", true, {3, 4, 5}, Outcome::Failed, link::text::kWriteFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::UnitFaults faults;
+    faults.repeatReplies = true;
+    faults.dropAck = c.dropped;
+    UseUnit(faults);
+    for (std::size_t i = 0; i < link::kImageSize; ++i) unit.image()[i] = static_cast<uint8_t>(i);
+    const auto before = store.image;
+    store.writes = 0;
+    const Outcome outcome =
+        c.write ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(engine.FailureText(), c.failure);
+    if (c.write) {
+      EXPECT_EQ(store.image, before);
+      EXPECT_EQ(unit.databaseWrites(), c.outcome == Outcome::Success ? 1 : 0);
+    } else {
+      EXPECT_EQ(store.writes, 1);
+      EXPECT_EQ(Wire(store.image), unit.image());
+    }
+  }
+}
+
+TEST_F(LinkTest, PacketWithAnotherNumberIsAFailedAttempt) {
+  // The unit answers every request for packet 1 with packet 0.
+  port.responder = [this](const Bytes& sent, int baud) {
+    Bytes asked = sent;
+    if (asked.size() == 7 && asked[2] == link::kRequestPacket && asked[4] == 1) {
+      link::MakeFrame(asked.data(), true, link::kRequestPacket, 0);
+    }
+    return unit.Receive(asked.data(), asked.size(), baud);
+  };
+  const auto before = store.image;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+  EXPECT_EQ(
+      ui.Only("activity: Waiting"),
+      (std::vector<std::string>{"activity: Waiting for packet 1", "activity: Waiting for packet 2",
+                                "activity: Waiting for packet 2 - second try.",
+                                "activity: Waiting for packet 2 - third try."}));
+  EXPECT_EQ(engine.FailureText(), "Transfer failed at packet number 2");
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_EQ(store.image, before);
+}
+
+TEST_F(LinkTest, BabblingLineEndsInCommunicationsFailure) {
+  // A wrong device: text without a 0x02, a byte every millisecond, for ten minutes.
+  port.responder = nullptr;
+  port.Inject(Bytes(600000, 'G'), 0, 1);
+  const uint32_t start = clock.NowMs();
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+  EXPECT_EQ(engine.FailureText(), link::text::kCommFailure);
+  // Eight reply waits of 600 ms, the pauses between them and the closing second.
+  EXPECT_LE(clock.NowMs() - start, 8u * 600 + 2000 + 1000);
+}
+
+TEST_F(LinkTest, DeviceThatGoesAwayEndsTheOperationWithTheStepsText) {
+  struct Case {
+    const char* what;
+    bool write;
+    int vanishAfterWrites;
+    std::string failure;
+  } cases[] = {
+      {"during the link check", false, 1, link::text::kCommFailure},
+      {"during a write", true, 4, link::text::kWriteFailed},
+      {"during a read", false, 4, "Transfer failed at packet number 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseUnit({});
+    engine.ReleasePort();
+    port.vanishAfterWrites = c.vanishAfterWrites;
+    port.sent.clear();
+    port.readsWhileGone = 0;
+    ui.log.clear();
+    const auto before = store.image;
+    store.writes = 0;
+    const Outcome outcome =
+        c.write ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    const uint32_t vanishedAt = port.sent.back().at;
+    EXPECT_EQ(outcome, Outcome::DeviceGone);
+    EXPECT_EQ(engine.FailureText(), c.failure);
+    EXPECT_EQ(ui.Only("line").back(), "line: " + c.failure);
+    EXPECT_EQ(port.sent.size(), static_cast<std::size_t>(c.vanishAfterWrites));  // no retries
+    EXPECT_LE(port.readsWhileGone, 1);                                           // no spinning
+    EXPECT_LE(clock.NowMs() - vanishedAt, 1100u);  // the packet's time on the line, no pauses
+    EXPECT_EQ(ui.log.back(), "close");
+    EXPECT_FALSE(engine.portOpen());  // let go: the next operation opens the device afresh
+    EXPECT_EQ(store.image, before);
+    EXPECT_EQ(store.writes, 0);
+  }
+  port.vanishAfterWrites = -1;
+  const int opens = port.opens;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(port.opens, opens + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The reply wait's timing (what the reply is made of: reply_collector_test.cpp)
 
 class WaitResponseTest : public LinkTest {
