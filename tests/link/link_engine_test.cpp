@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/database.h"
 #include "fake_link.h"
+#include "link/database_store.h"
 #include "link/frames.h"
 #include "link/link_engine.h"
 #include "unit_model.h"
@@ -202,6 +204,55 @@ TEST_F(LinkTest, SendGaugeCountsTenthsOfSeconds) {
   const auto percents = ui.Only("percent");
   EXPECT_NE(std::find(percents.begin(), percents.end(), "percent: 10"), percents.end());
   EXPECT_NE(std::find(percents.begin(), percents.end(), "percent: 100"), percents.end());
+}
+
+TEST(PointWords, AllTenTravelHighByteFirstAndComeBack) {
+  // The ten 16-bit point fields by name and record offset, as the protocol lists them.
+  struct Field {
+    const char* name;
+    std::size_t offset;
+    void (Alarm::*set)(uint16_t);
+    uint16_t (Alarm::*get)() const;
+  };
+  const Field fields[] = {
+      {"LowSetBinary", 26, &Alarm::SetLowSetBinary, &Alarm::LowSetBinary},
+      {"HighSetBinary", 28, &Alarm::SetHighSetBinary, &Alarm::HighSetBinary},
+      {"DecimalMax", 46, &Alarm::SetDecimalMax, &Alarm::DecimalMax},
+      {"BinaryMin", 48, &Alarm::SetBinaryMin, &Alarm::BinaryMin},
+      {"LowResetBinary", 50, &Alarm::SetLowResetBinary, &Alarm::LowResetBinary},
+      {"HighResetBinary", 55, &Alarm::SetHighResetBinary, &Alarm::HighResetBinary},
+      {"DecimalMin", 57, &Alarm::SetDecimalMin, &Alarm::DecimalMin},
+      {"BinaryMax", 62, &Alarm::SetBinaryMax, &Alarm::BinaryMax},
+      {"LowSetpoint", 64, &Alarm::SetLowSetpoint, &Alarm::LowSetpoint},
+      {"HighSetpoint", 66, &Alarm::SetHighSetpoint, &Alarm::HighSetpoint},
+  };
+  constexpr std::size_t kPoint = 7;
+  auto value = [](std::size_t i) { return static_cast<uint16_t>(0x1A2B + 0x0101 * i); };
+
+  ResetProcessState();
+  for (std::size_t i = 0; i < std::size(fields); ++i) (alm[kPoint].*fields[i].set)(value(i));
+  platform::FakeClock clock{100};
+  FakePort port{clock};
+  RecordingUi ui{clock};
+  link::DatabaseStore store;
+  sim::UnitModel unit;
+  ConnectUnit(port, unit);
+  link::LinkEngine engine{port, ui, store, clock};
+  engine.SetDevice("/dev/fake0");
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    SCOPED_TRACE(fields[i].name);
+    const std::size_t at = 2048 + 80 * kPoint + fields[i].offset;
+    EXPECT_EQ(unit.image()[at], value(i) >> 8);
+    EXPECT_EQ(unit.image()[at + 1], value(i) & 0xFF);
+  }
+  ResetProcessState();
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    EXPECT_EQ((alm[kPoint].*fields[i].get)(), value(i)) << fields[i].name;
+  }
+  ResetProcessState();
 }
 
 // ---------------------------------------------------------------------------------------------
