@@ -4,6 +4,8 @@
 // byte sent and every reply awaited at the line's baud rate, plus the pauses and reply time-outs
 // the protocol prescribes on that path) and the programmer's CPU time as a share of the wall time.
 // Targets: wall / limit <= 1.05, CPU <= 3 % of wall. Exit status 1 when a target is missed.
+// A last case pulls the unit's plug half-way through a write (kvr-unit-sim --hangup-after): the
+// write must end with the device gone, using under 3 % CPU until it does.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -119,6 +121,7 @@ struct Case {
   const char* name;
   bool write;
   bool lowSpeed;
+  bool vanish = false;  // the unit hangs up after the link check, the command and packet 1
 };
 
 // The pauses and reply time-outs a clean transfer goes through, in ms.
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
     cases.push_back({"write 4800", true, true});
     cases.push_back({"read 4800", false, true});
   }
+  cases.push_back({"write, gone", true, false, true});
 
   std::printf("%-12s %9s %9s %7s %8s %8s %7s\n", "transfer", "wall s", "limit s", "ratio", "cpu %",
               "sim cpu%", "pumps");
@@ -166,6 +170,7 @@ int main(int argc, char** argv) {
     CreateData example(kModiconExample);
     std::vector<std::string> args = {"--db", (dir / "unit.dat").string()};
     if (c.lowSpeed) args.push_back("--low-speed-only");
+    if (c.vanish) args.insert(args.end(), {"--hangup-after", "3"});
     const Sim sim = StartSim(args);
 
     platform::PosixSerialPort port;
@@ -188,6 +193,19 @@ int main(int argc, char** argv) {
     ::kill(sim.pid, SIGTERM);
     ::waitpid(sim.pid, nullptr, 0);
 
+    if (c.vanish) {
+      // Only the CPU counts here: the time is that of the packet sent into the void.
+      const double share = 100.0 * cpu / wall;
+      const bool met = outcome == link::Outcome::DeviceGone && share <= 3.0;
+      ok = ok && met;
+      std::printf("%-12s %9.3f %9s %7s %8.2f %8s %7ld%s\n", c.name, wall, "-", "-", share, "-",
+                  ui.pumps, met ? "" : "  (target missed)");
+      if (outcome != link::Outcome::DeviceGone) {
+        std::printf("%-12s did not end with the device gone: %s\n", c.name,
+                    engine.FailureText().c_str());
+      }
+      continue;
+    }
     if (outcome != link::Outcome::Success) {
       std::printf("%-12s failed: %s\n", c.name, engine.FailureText().c_str());
       ok = false;
@@ -204,6 +222,6 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
-  std::printf("targets: ratio <= 1.05, cpu <= 3 %% of wall\n");
+  std::printf("targets: ratio <= 1.05, cpu <= 3 %% of wall (also when the device goes away)\n");
   return ok ? 0 : 1;
 }

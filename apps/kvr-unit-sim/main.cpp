@@ -5,6 +5,8 @@
 // holding a database that can live in a .dat file. Its output is paced at the line's baud rate,
 // and what the programmer sends is taken as arriving at that rate too, so transfers take the time
 // they take on a real line. Faults are injected by named options.
+//
+// Its protocol code is its own (unit_wire.h): nothing of the programmer's link library is used.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,8 +27,8 @@
 
 #include "database/dat_file.h"
 #include "database/database.h"
-#include "link/frames.h"
 #include "unit_model.h"
+#include "unit_wire.h"
 
 namespace {
 
@@ -65,7 +67,8 @@ int BaudOf(int fd) {
 }
 
 microseconds LineTime(std::size_t bytes, int baud) {
-  return microseconds(static_cast<int64_t>(bytes) * kvr::link::kBitsPerByte * 1000000 / baud);
+  return microseconds(static_cast<int64_t>(bytes) * kvr::sim::wire::kLineBitsPerByte * 1000000 /
+                      baud);
 }
 
 struct Output {
@@ -73,7 +76,11 @@ struct Output {
   std::size_t sent = 0;
   Clock::time_point start;
   int baud = 38400;
+  bool paced = true;
 };
+
+// What a GPS receiver on the wrong port says, over and over: text without a single 0x02.
+constexpr char kBabble[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
 struct Options {
   std::string link;
@@ -100,14 +107,14 @@ bool LoadDb(const std::string& path, kvr::sim::UnitModel& unit) {
     return false;
   }
   auto image = kvr::GetImage();
-  kvr::link::SwapPointWords(image.data());
+  kvr::sim::wire::FlipPointWords(image.data());
   std::copy(image.begin(), image.end(), unit.image().begin());
   return true;
 }
 
 void SaveDb(const std::string& path, kvr::sim::UnitModel& unit) {
   auto image = unit.image();
-  kvr::link::SwapPointWords(image.data());
+  kvr::sim::wire::FlipPointWords(image.data());
   kvr::SetImage(image.data());
   // Saved as it came, without repairs, through the atomic save of the database files.
   if (const kvr::FileError e = kvr::SaveDatabaseFile(path, false); e != kvr::FileError::None) {
@@ -116,13 +123,15 @@ void SaveDb(const std::string& path, kvr::sim::UnitModel& unit) {
 }
 
 int Serve(const Options& opt) {
-  kvr::sim::UnitModel unit(opt.faults);
+  kvr::sim::UnitFaults modelFaults = opt.faults;
+  if (opt.faults.babble) modelFaults.silent = true;  // a wrong device: it never answers
+  kvr::sim::UnitModel unit(modelFaults);
   if (!opt.db.empty() && !LoadDb(opt.db, unit)) return 1;
   if (opt.db.empty()) {
     kvr::ResetProcessState();
     kvr::ClearDatabase();
     auto image = kvr::GetImage();
-    kvr::link::SwapPointWords(image.data());
+    kvr::sim::wire::FlipPointWords(image.data());
     std::copy(image.begin(), image.end(), unit.image().begin());
   }
 
@@ -172,13 +181,15 @@ int Serve(const Options& opt) {
   Clock::time_point lastInput = Clock::now();
   bool running = true;
 
+  const auto replyDelay = milliseconds(opt.faults.replyDelayMs);
   auto queue = [&](std::vector<uint8_t> bytes, int baud, Clock::time_point start) {
     if (bytes.empty()) return;
     if (opt.verbose) Hex("send", bytes.data(), bytes.size());
     Output o;
     o.bytes = std::move(bytes);
     o.baud = baud;
-    o.start = start;
+    o.start = start + replyDelay;
+    o.paced = opt.pacing;
     if (!out.empty()) {
       const Output& last = out.back();
       o.start = std::max(o.start, last.start + LineTime(last.bytes.size(), last.baud));
@@ -188,6 +199,14 @@ int Serve(const Options& opt) {
 
   while (running) {
     auto now = Clock::now();
+    if (opt.faults.babble && out.empty()) {
+      // Babble is always paced at the line's rate: a device sends no faster than its line.
+      Output o;
+      o.bytes.assign(std::begin(kBabble), std::end(kBabble) - 1);
+      o.baud = BaudOf(master);
+      o.start = now;
+      out.push_back(std::move(o));
+    }
 
     // Write what the line has carried by now.
     bool wantWritable = false;
@@ -195,14 +214,12 @@ int Serve(const Options& opt) {
     while (!out.empty()) {
       Output& o = out.front();
       std::size_t allowed = o.bytes.size();
-      if (opt.pacing) {
-        if (now < o.start) {
-          allowed = 0;
-        } else {
-          const auto us = std::chrono::duration_cast<microseconds>(now - o.start).count();
-          allowed = std::min<std::size_t>(o.bytes.size(),
-                                          static_cast<std::size_t>(us * o.baud / 10 / 1000000) + 1);
-        }
+      if (now < o.start) {
+        allowed = 0;
+      } else if (o.paced) {
+        const auto us = std::chrono::duration_cast<microseconds>(now - o.start).count();
+        allowed = std::min<std::size_t>(o.bytes.size(),
+                                        static_cast<std::size_t>(us * o.baud / 10 / 1000000) + 1);
       }
       if (allowed > o.sent) {
         const ssize_t w = ::write(master, o.bytes.data() + o.sent, allowed - o.sent);
@@ -248,6 +265,11 @@ int Serve(const Options& opt) {
                    (opt.pacing ? LineTime(static_cast<std::size_t>(n), baud) : microseconds(0));
         lastInput = now;
         auto reply = unit.Receive(buf, static_cast<std::size_t>(n), baud);
+        if (opt.faults.hangupAfter >= 0 && unit.framesReceived() >= opt.faults.hangupAfter) {
+          // The unit vanishes as a pulled plug does: no answer, the line gone.
+          if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: hanging up\n");
+          break;
+        }
         queue(std::move(reply), baud, opt.pacing ? lineFree + kTurnaround : now);
       } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
         ::poll(nullptr, 0, 10);  // no slave side at the moment
@@ -310,11 +332,30 @@ int main(int argc, char** argv) {
   faults->add_option("--end-after-packets", opt.faults.endAfterPackets,
                      "Deliver N packets of a high-speed read, then answer requests with 0x90 "
                      "(no more data)");
+  faults->add_flag("--repeat-replies", opt.faults.repeatReplies,
+                   "Send every reply twice, back to back (a stale copy follows each answer)");
+  faults->add_flag("--babble", opt.faults.babble,
+                   "Be the wrong device: send text without any 0x02 without end, at the line's "
+                   "rate, and never answer");
+  faults
+      ->add_option("--reply-delay", opt.faults.replyDelayMs,
+                   "Start every reply MS milliseconds late")
+      ->check(CLI::Range(0, 60000));
+  faults
+      ->add_option("--stall-after", opt.faults.stallAfter,
+                   "Stop sending for good after BYTES bytes in all (a reply that stops midway, "
+                   "then silence)")
+      ->check(CLI::NonNegativeNumber);
+  faults
+      ->add_option("--hangup-after", opt.faults.hangupAfter,
+                   "Close the pseudo-terminal and exit once N frames have arrived from the "
+                   "programmer (the Nth gets no answer), as an unplugged adapter does")
+      ->check(CLI::PositiveNumber);
   faults
       ->add_option("--corrupt-stored", opt.faults.corruptStored,
                    "Keep image byte OFFSET of every written database wrong, like failing memory "
                    "(acknowledged all the same; kvr write --verify finds it)")
-      ->check(CLI::Range(0, static_cast<int>(kvr::link::kImageSize) - 1));
+      ->check(CLI::Range(0, static_cast<int>(kvr::sim::wire::kImageBytes) - 1));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

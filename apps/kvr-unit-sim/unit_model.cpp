@@ -3,15 +3,40 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/frames.h"
-
 namespace kvr::sim {
 
-using namespace kvr::link;
+using namespace wire;
 
 namespace {
 // Line noise: never contains the start byte.
 constexpr uint8_t kNoise[] = {0xFF, 0x00, 0x55, 0x13, 0xA0};
+
+// The protocol's own examples pin the CRC and the check byte.
+constexpr uint8_t kDigits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+static_assert(Crc(kDigits, 9) == 0x4B37);
+constexpr uint8_t kLinkCheckFrame[] = {0x02, 0x00, 0x88, 0x27, 0x10};
+static_assert(Crc(kLinkCheckFrame, 5) == 0xD6C7);
+constexpr uint8_t kAckLow[] = {0x01, 0x90};
+static_assert(Check(kAckLow, 2) == 0xC9);
+static_assert(kImageBytes == 10960 && kLowImageFrame == 10963 && kPacketFrame == 4103);
+
+// Builds a high-speed frame from the unit; returns its length.
+std::size_t HighFrameBytes(uint8_t* f, uint8_t code, uint16_t number, const uint8_t* data) {
+  f[0] = kStart;
+  f[1] = kUnit;
+  f[2] = code;
+  f[3] = static_cast<uint8_t>(number >> 8);
+  f[4] = static_cast<uint8_t>(number);
+  std::size_t n = 5;
+  if (data != nullptr) {
+    std::memcpy(f + 5, data, kDataBytes);
+    n += kDataBytes;
+  }
+  const uint16_t crc = Crc(f, n);
+  f[n] = static_cast<uint8_t>(crc >> 8);
+  f[n + 1] = static_cast<uint8_t>(crc);
+  return n + 2;
+}
 }  // namespace
 
 UnitModel::UnitModel(UnitFaults faults) : faults_(std::move(faults)) {}
@@ -30,8 +55,8 @@ std::vector<uint8_t> UnitModel::Receive(const uint8_t* data, std::size_t n, int 
 
 std::vector<uint8_t> UnitModel::LineQuiet() {
   std::vector<uint8_t> out;
-  if (!highFrame_ && awaitingMessage_ && frame_.size() == kLowCommandLength &&
-      frame_[1] == kFromPc && CheckLowFrame(frame_.data(), kLowCommandLength)) {
+  if (!highFrame_ && awaitingMessage_ && frame_.size() == kLowFrame && frame_[1] == kPc &&
+      CheckGood(frame_.data(), kLowFrame)) {
     const uint8_t code = frame_[2];
     frame_.clear();
     LowCommand(code, out);
@@ -41,95 +66,96 @@ std::vector<uint8_t> UnitModel::LineQuiet() {
 }
 
 void UnitModel::Byte(uint8_t b, int baud, std::vector<uint8_t>& out) {
-  if (faults_.lowSpeedOnly && baud != kLowBaud) return;
+  if (faults_.lowSpeedOnly && baud != kBaudLow) return;
   if (baud != frameBaud_) {
     frame_.clear();  // the programmer changed speed: start over
     frameBaud_ = baud;
   }
   if (frame_.empty()) {
-    if (b != kStx) return;
-    highFrame_ = baud != kLowBaud;
+    if (b != kStart) return;
+    highFrame_ = baud != kBaudLow;
   }
   frame_.push_back(b);
 
   if (highFrame_) {
     if (frame_.size() < 3) return;
-    const std::size_t length = frame_[2] == kDataPacket ? kPacketFrameLength : kShortFrameLength;
+    const std::size_t length = frame_[2] == kCodePacket ? kPacketFrame : kShortFrame;
     if (frame_.size() < length) return;
+    ++framesReceived_;
     HighFrame(out);
     frame_.clear();
     return;
   }
 
   if (awaitingMessage_) {
-    if (frame_.size() < kLowDatabaseLength) return;
+    if (frame_.size() < kLowImageFrame) return;
+    ++framesReceived_;
     LowDatabase(out);
     frame_.clear();
     return;
   }
-  if (frame_.size() < kLowCommandLength) return;
-  const bool valid = frame_[1] == kFromPc && CheckLowFrame(frame_.data(), kLowCommandLength);
+  if (frame_.size() < kLowFrame) return;
+  ++framesReceived_;
+  const bool valid = frame_[1] == kPc && CheckGood(frame_.data(), kLowFrame);
   const uint8_t code = frame_[2];
   frame_.clear();
   if (valid) LowCommand(code, out);
 }
 
 void UnitModel::HighFrame(std::vector<uint8_t>& out) {
-  const int n = static_cast<int>(frame_.size());
-  if (frame_[1] != kFromPc || !CheckRXCRC(frame_.data(), n)) return;  // not for us: no answer
+  if (frame_[1] != kPc || !CrcGood(frame_.data(), frame_.size())) return;  // not for us: no answer
   const uint8_t code = frame_[2];
   const uint16_t number = static_cast<uint16_t>(frame_[3] << 8 | frame_[4]);
 
   switch (code) {
-    case kLinkCheck:
-      HighReply(out, kAcknowledge, number);
+    case kCodeLinkCheck:
+      HighReply(out, kCodeAck, number);
       break;
-    case kDatabaseFollows:
+    case kCodeDatabaseFollows:
       writing_ = true;
       reading_ = false;
       packetsMask_ = 0;
       staging_.fill(0);
-      HighReply(out, kAcknowledge, number);
+      HighReply(out, kCodeAck, number);
       break;
-    case kDataPacket: {
+    case kCodePacket: {
       ++packetsReceived_;
-      if (!writing_ || number >= kDatabasePackets) break;
+      if (!writing_ || number >= kImagePackets) break;
       if (faults_.dropAck.count(packetsReceived_)) break;
-      const std::size_t offset = static_cast<std::size_t>(number) * kPacketLength;
-      const std::size_t count = std::min(kPacketLength, kImageSize - offset);
+      const std::size_t offset = static_cast<std::size_t>(number) * kDataBytes;
+      const std::size_t count = std::min(kDataBytes, kImageBytes - offset);
       std::memcpy(staging_.data() + offset, frame_.data() + 5, count);
       packetsMask_ |= 1u << number;
-      HighReply(out, kAcknowledge, number);
-      if (packetsMask_ == (1u << kDatabasePackets) - 1) {
+      HighReply(out, kCodeAck, number);
+      if (packetsMask_ == (1u << kImagePackets) - 1) {
         image_ = staging_;
         writing_ = false;
         Stored();
       }
       break;
     }
-    case kReadDatabase:
+    case kCodeReadDatabase:
       reading_ = true;
       writing_ = false;
-      HighReply(out, kAcknowledge, number);
+      HighReply(out, kCodeAck, number);
       break;
-    case kRequestPacket: {
-      const bool more = reading_ && number < kDatabasePackets &&
+    case kCodeRequest: {
+      const bool more = reading_ && number < kImagePackets &&
                         (faults_.endAfterPackets < 0 || number < faults_.endAfterPackets);
       if (!more) {
-        HighReply(out, kAcknowledge, number);
+        HighReply(out, kCodeAck, number);
         break;
       }
-      std::vector<uint8_t> payload(kPacketLength, 0);
-      const std::size_t offset = static_cast<std::size_t>(number) * kPacketLength;
+      std::vector<uint8_t> payload(kDataBytes, 0);
+      const std::size_t offset = static_cast<std::size_t>(number) * kDataBytes;
       std::memcpy(payload.data(), image_.data() + offset,
-                  std::min(kPacketLength, kImageSize - offset));
-      std::vector<uint8_t> frame(kPacketFrameLength);
-      const int length =
-          MakeFrame(frame.data(), true, kDataPacket, number, payload.data(), kFromUnit);
-      Reply(out, frame.data(), static_cast<std::size_t>(length));
+                  std::min(kDataBytes, kImageBytes - offset));
+      std::vector<uint8_t> frame(kPacketFrame);
+      const std::size_t length = HighFrameBytes(frame.data(), kCodePacket, number, payload.data());
+      Reply(out, frame.data(), length);
       break;
     }
-    case kSignOff:
+    case kCodeSignOff:
       ++signOffs_;
       writing_ = reading_ = false;
       break;
@@ -139,24 +165,27 @@ void UnitModel::HighFrame(std::vector<uint8_t>& out) {
 }
 
 void UnitModel::LowCommand(uint8_t code, std::vector<uint8_t>& out) {
-  if (code != kDatabaseFollows) awaitingMessage_ = false;
+  if (code != kCodeDatabaseFollows) awaitingMessage_ = false;
   switch (code) {
-    case kLinkCheck:
-      LowReply(out, kAcknowledge);
+    case kCodeLinkCheck:
+      LowReply(out, kCodeAck);
       break;
-    case kDatabaseFollows:
+    case kCodeDatabaseFollows:
       awaitingMessage_ = true;
       reading_ = false;
-      LowReply(out, kDatabaseFollows);
+      LowReply(out, kCodeDatabaseFollows);
       break;
-    case kReadDatabase:
+    case kCodeReadDatabase:
       reading_ = true;
-      LowReply(out, kReadDatabase);
+      LowReply(out, kCodeReadDatabase);
       break;
-    case kSendData: {
+    case kCodeAck: {  // "send data"
       if (!reading_) break;
-      std::vector<uint8_t> message(kLowDatabaseLength);
-      MakeDatabaseMessage(message.data(), image_.data(), kFromUnit);
+      std::vector<uint8_t> message(kLowImageFrame);
+      message[0] = kStart;
+      message[1] = kUnit;
+      std::memcpy(message.data() + 2, image_.data(), kImageBytes);
+      message[kLowImageFrame - 1] = Check(message.data() + 1, kImageBytes + 1);
       std::size_t length = message.size();
       if (faults_.shortAfter >= 0) {
         length = std::min(length, static_cast<std::size_t>(faults_.shortAfter));
@@ -164,7 +193,7 @@ void UnitModel::LowCommand(uint8_t code, std::vector<uint8_t>& out) {
       Reply(out, message.data(), length);
       break;
     }
-    case kSignOff:
+    case kCodeSignOff:
       ++signOffs_;
       reading_ = false;
       break;
@@ -175,17 +204,17 @@ void UnitModel::LowCommand(uint8_t code, std::vector<uint8_t>& out) {
 
 void UnitModel::LowDatabase(std::vector<uint8_t>& out) {
   ++packetsReceived_;
-  if (frame_[1] != kFromPc || !CheckLowFrame(frame_.data(), kLowDatabaseLength)) return;
+  if (frame_[1] != kPc || !CheckGood(frame_.data(), kLowImageFrame)) return;
   if (faults_.dropAck.count(packetsReceived_)) return;  // as if it never arrived
   // Stay ready for the same message again: the programmer repeats it if our answer is lost.
-  std::memcpy(image_.data(), frame_.data() + 2, kImageSize);
+  std::memcpy(image_.data(), frame_.data() + 2, kImageBytes);
   Stored();
-  LowReply(out, kAcknowledge);
+  LowReply(out, kCodeAck);
 }
 
 // A complete database has been taken over.
 void UnitModel::Stored() {
-  if (faults_.corruptStored >= 0 && faults_.corruptStored < static_cast<int>(kImageSize)) {
+  if (faults_.corruptStored >= 0 && faults_.corruptStored < static_cast<int>(kImageBytes)) {
     image_[static_cast<std::size_t>(faults_.corruptStored)] ^= 0x01;
   }
   written_ = true;
@@ -195,22 +224,28 @@ void UnitModel::Stored() {
 void UnitModel::Reply(std::vector<uint8_t>& out, const uint8_t* frame, std::size_t n) {
   ++replies_;
   if (faults_.silent) return;
-  if (faults_.noise) out.insert(out.end(), std::begin(kNoise), std::end(kNoise));
-  const std::size_t start = out.size();
-  out.insert(out.end(), frame, frame + n);
-  if (faults_.badCrc.count(replies_) && n > 0) out[start + n - 1] ^= 0x5A;
+  std::vector<uint8_t> reply;
+  if (faults_.noise) reply.insert(reply.end(), std::begin(kNoise), std::end(kNoise));
+  reply.insert(reply.end(), frame, frame + n);
+  if (faults_.badCrc.count(replies_) && n > 0) reply.back() ^= 0x5A;
+  for (int copy = faults_.repeatReplies ? 2 : 1; copy > 0; --copy) {
+    for (uint8_t b : reply) {
+      if (faults_.stallAfter >= 0 && bytesSent_ >= faults_.stallAfter) return;
+      out.push_back(b);
+      ++bytesSent_;
+    }
+  }
 }
 
 void UnitModel::HighReply(std::vector<uint8_t>& out, uint8_t code, uint16_t number) {
-  uint8_t frame[kShortFrameLength];
-  const int n = MakeFrame(frame, true, code, number, nullptr, kFromUnit);
-  Reply(out, frame, static_cast<std::size_t>(n));
+  uint8_t frame[kShortFrame];
+  Reply(out, frame, HighFrameBytes(frame, code, number, nullptr));
 }
 
 void UnitModel::LowReply(std::vector<uint8_t>& out, uint8_t code) {
-  uint8_t frame[kLowCommandLength];
-  const int n = MakeFrame(frame, false, code, 0, nullptr, kFromUnit);
-  Reply(out, frame, static_cast<std::size_t>(n));
+  const uint8_t frame[kLowFrame] = {kStart, kUnit, code,
+                                    Check(std::array<uint8_t, 2>{kUnit, code}.data(), 2)};
+  Reply(out, frame, kLowFrame);
 }
 
 }  // namespace kvr::sim

@@ -8,26 +8,33 @@
 #include <set>
 #include <vector>
 
-#include "link/protocol.h"
+#include "unit_wire.h"
 
 namespace kvr::sim {
 
 // Misbehaviour on request. Reply and packet numbers count from 1.
 struct UnitFaults {
-  bool silent = false;        // never answer
-  bool lowSpeedOnly = false;  // ignore everything while the line runs at 38400 baud
-  bool noise = false;         // junk bytes before every reply
-  std::set<int> badCrc;       // corrupt the CRC or check byte of these replies
-  std::set<int> dropAck;      // leave these received packets (or database messages) unacknowledged
-  int shortAfter = -1;        // a low-speed database message to the programmer stops after this
-                              // many bytes
-  int endAfterPackets = -1;   // a request for packet number N or higher gets 0x90 (no more data)
-  int corruptStored = -1;     // a written database keeps this image byte wrong (failing memory)
+  bool silent = false;         // never answer
+  bool lowSpeedOnly = false;   // ignore everything while the line runs at 38400 baud
+  bool noise = false;          // junk bytes before every reply
+  std::set<int> badCrc;        // corrupt the CRC or check byte of these replies
+  std::set<int> dropAck;       // leave these received packets (or database messages) unacknowledged
+  int shortAfter = -1;         // a low-speed database message to the programmer stops after this
+                               // many bytes
+  int endAfterPackets = -1;    // a request for packet number N or higher gets 0x90 (no more data)
+  int corruptStored = -1;      // a written database keeps this image byte wrong (failing memory)
+  bool repeatReplies = false;  // every reply goes out twice, back to back
+  long stallAfter = -1;        // the unit stops sending for good after this many bytes in all
+                               // (a reply that stops midway, then silence)
+  // Applied by the simulator's line, not by the model:
+  int replyDelayMs = 0;  // extra time before every reply starts
+  int hangupAfter = -1;  // the pseudo-terminal closes once this many frames have arrived
+  bool babble = false;   // the line carries endless bytes other than 0x02 and no answers
 };
 
 class UnitModel {
  public:
-  using Image = std::array<uint8_t, link::kImageSize>;
+  using Image = std::array<uint8_t, wire::kImageBytes>;
 
   explicit UnitModel(UnitFaults faults = {});
 
@@ -50,6 +57,8 @@ class UnitModel {
   int signOffs() const { return signOffs_; }
   int repliesSent() const { return replies_; }
   int packetsReceived() const { return packetsReceived_; }
+  // Every frame taken in, good or bad (the simulator's --hangup-after counts these).
+  int framesReceived() const { return framesReceived_; }
 
  private:
   void Byte(uint8_t b, int baud, std::vector<uint8_t>& out);
@@ -78,6 +87,8 @@ class UnitModel {
   int signOffs_ = 0;
   int replies_ = 0;
   int packetsReceived_ = 0;
+  int framesReceived_ = 0;
+  long bytesSent_ = 0;
 };
 
 }  // namespace kvr::sim

@@ -153,7 +153,10 @@ class Session {
       return;
     }
     std::string why = engine_.FailureText();
-    if (outcome == link::Outcome::PortError && !port_.ErrorText().empty()) {
+    // The port's own words: why it could not be opened, or that its device went away.
+    const bool portCause =
+        outcome == link::Outcome::PortError || outcome == link::Outcome::DeviceGone;
+    if (portCause && !port_.ErrorText().empty()) {
       why += " (" + port_.ErrorText() + ")";
     }
     engine_.SignOff();

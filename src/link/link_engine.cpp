@@ -7,30 +7,25 @@
 
 namespace kvr::link {
 
-using platform::DeadlinePassed;
+using platform::Deadline;
 using platform::WriteState;
-
-namespace {
-std::string Num(int n) {
-  return std::to_string(n);
-}
-}  // namespace
 
 LinkEngine::LinkEngine(platform::SerialPort& port, LinkUi& ui, ImageStore& store,
                        platform::Clock& clock)
-    : port_(port), ui_(ui), store_(store), clock_(clock) {
-  lastPump_ = clock_.NowMs();
-}
+    : port_(port),
+      ui_(ui),
+      store_(store),
+      clock_(clock),
+      deadline_(clock, 0),
+      pumpDue_(clock, timing::kPump) {}
 
 // ---------------------------------------------------------------------------------------------
 // Waiting and pumping
 
 void LinkEngine::PumpIfDue() {
-  const uint32_t now = clock_.NowMs();
-  if (now - lastPump_ >= timing::kPump) {
-    lastPump_ = now;
-    ui_.Pump();
-  }
+  if (!pumpDue_.Passed()) return;
+  pumpDue_.Restart(timing::kPump);
+  ui_.Pump();
 }
 
 bool LinkEngine::Cancelled() {
@@ -38,19 +33,24 @@ bool LinkEngine::Cancelled() {
   return cancelled_;
 }
 
-void LinkEngine::Idle(uint32_t until) {
-  const uint32_t now = clock_.NowMs();
-  if (DeadlinePassed(now, until)) return;
-  const uint32_t sincePump = now - lastPump_;
-  const uint32_t toPump = sincePump >= timing::kPump ? 1 : timing::kPump - sincePump;
-  port_.Wait(static_cast<int>(std::min(until - now, toPump)));
+void LinkEngine::Idle(const Deadline& until) {
+  if (until.Passed()) return;
+  port_.Wait(std::min(until.Slice(timing::kPump), pumpDue_.Slice(timing::kPump)));
   PumpIfDue();
 }
 
-void LinkEngine::Pause(uint32_t ms, int next) {
-  deadline_ = clock_.NowMs() + ms;
+void LinkEngine::Pause(uint32_t ms, State next) {
+  deadline_.Restart(ms);
   pausing_ = true;
   state_ = next;
+}
+
+void LinkEngine::CheckDevice() {
+  if (port_.Gone()) deviceGone_ = true;
+}
+
+bool LinkEngine::GiveUp() {
+  return ++retries_ >= kMaxRetries || deviceGone_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -80,12 +80,19 @@ void LinkEngine::ReleasePort() {
   port_.Close();
 }
 
-void LinkEngine::SignOff() {
+void LinkEngine::SignOff(bool pump) {
   if (!portOpen_) return;
   MakeTXMessage(kSignOff, kDefaultNumber, false);
   TransmitMessage();
-  const uint32_t until = clock_.NowMs() + timing::kSignOff;
-  while (!DeadlinePassed(clock_.NowMs(), until)) Idle(until);
+  // The message leaves the line before the port closes; a gone device needs no wait.
+  const Deadline until(clock_, timing::kSignOff);
+  while (!until.Passed() && !port_.Gone()) {
+    if (pump) {
+      Idle(until);
+    } else {
+      port_.Wait(until.Slice(timing::kPump));
+    }
+  }
   portOpen_ = false;
   port_.Close();
 }
@@ -94,7 +101,7 @@ void LinkEngine::SignOff() {
 // Frames
 
 void LinkEngine::MakeTXMessage(uint8_t code, uint16_t number, bool withData) {
-  std::memset(rxBuffer_.data(), 0, 10);
+  collector_.Clear();
   if (!highSpeed_) {
     txLength_ = MakeFrame(txBuffer_.data(), false, code, number);
     return;
@@ -106,32 +113,37 @@ void LinkEngine::MakeTXMessage(uint8_t code, uint16_t number, bool withData) {
 }
 
 void LinkEngine::MakeDataMessage() {
-  std::memset(rxBuffer_.data(), 0, 10);
+  collector_.Clear();
   txLength_ = MakeDatabaseMessage(txBuffer_.data(), dataBuffer_.data());
 }
 
 void LinkEngine::TransmitMessage() {
+  // The pending read is aborted: whatever arrived before this message (a repeated or late
+  // reply to the last one) is not an answer to it.
+  port_.PurgeInput();
+  collector_.Clear();
+
   percent_ = 0;
   const uint32_t start = clock_.NowMs();
   if (trace_)
     trace_->Frame(true, txBuffer_.data(), static_cast<std::size_t>(txLength_), highSpeed_);
-  if (!port_.StartWrite(txBuffer_.data(), static_cast<std::size_t>(txLength_))) return;
+  if (!port_.StartWrite(txBuffer_.data(), static_cast<std::size_t>(txLength_))) {
+    CheckDevice();
+    return;
+  }
 
   // A write may take 2 ms a byte plus 500 ms, and never less than the line needs for it: the
   // low-speed database message takes longer than 2 ms a byte at 4800 baud.
   const int baud = highSpeed_ ? kHighBaud : kLowBaud;
   const uint32_t lineMs =
       static_cast<uint32_t>(static_cast<int64_t>(txLength_) * kBitsPerByte * 1000 / baud);
-  const uint32_t limit =
-      std::max(2 * static_cast<uint32_t>(txLength_), lineMs) + timing::kWriteBase;
-  const uint32_t deadline = start + limit;
+  const Deadline done(clock_,
+                      std::max(2 * static_cast<uint32_t>(txLength_), lineMs) + timing::kWriteBase);
   const bool gauge = progressOpen_ && progressKind_ == ProgressKind::Data;
   uint32_t shownSteps = 0;
 
-  for (;;) {
-    const uint32_t now = clock_.NowMs();
-    if (DeadlinePassed(now, deadline) || Cancelled()) return;
-    const uint32_t elapsed = now - start;
+  while (!done.Passed() && !Cancelled()) {
+    const uint32_t elapsed = clock_.NowMs() - start;
     const uint32_t steps = elapsed / timing::kGaugeStep;
     if (gauge && steps > shownSteps) {
       shownSteps = steps;
@@ -139,84 +151,82 @@ void LinkEngine::TransmitMessage() {
       ui_.ShowPercent(std::min(pct, 100));
     }
     const uint32_t toStep = timing::kGaugeStep - elapsed % timing::kGaugeStep;
-    const uint32_t sincePump = now - lastPump_;
-    const uint32_t toPump = sincePump >= timing::kPump ? 1 : timing::kPump - sincePump;
-    const uint32_t slice = std::min({deadline - now, toStep, toPump});
-    const WriteState st = port_.PollWrite(static_cast<int>(slice));
-    if (st != WriteState::Pending) return;  // a failed write shows as a missing reply
+    const int slice = std::min({done.Slice(toStep), pumpDue_.Slice(toStep)});
+    const WriteState st = port_.PollWrite(slice);
+    if (st == WriteState::Failed) CheckDevice();  // otherwise it shows as a missing reply
+    if (st != WriteState::Pending) return;
     PumpIfDue();
   }
+}
+
+uint32_t LinkEngine::ReplyLimitMs(uint8_t expected) const {
+  const auto length = static_cast<int64_t>(ReplyCollector::ExpectedLength(highSpeed_, expected));
+  const int baud = highSpeed_ ? kHighBaud : kLowBaud;
+  const auto lineMs = static_cast<uint32_t>((length * kBitsPerByte * 1000 + baud - 1) / baud);
+  return timing::kFirstByte + lineMs + timing::kBetweenBytes;
 }
 
 bool LinkEngine::WaitResponse(uint8_t expected) {
   rxError_ = 0;
   percent_ = 0;
-  int i = 0;
-  int length;
-  if (highSpeed_) {
-    length = expected == kDataPacket ? packetLength_ + 7 : static_cast<int>(kShortFrameLength);
-  } else {
-    length = expected == kDatabaseMessage ? static_cast<int>(kLowDatabaseLength)
-                                          : static_cast<int>(kLowCommandLength);
-  }
+  const int packet = highSpeed_ && expected == kDataPacket ? packetIndex_ : -1;
+  collector_.Start(highSpeed_, expected, packet);
 
-  uint32_t deadline = clock_.NowMs() + timing::kFirstByte;
-  while (i < length) {
-    const uint32_t now = clock_.NowMs();
-    if (DeadlinePassed(now, deadline) || Cancelled()) {
-      if (!highSpeed_ && expected == kDatabaseMessage) {
-        rxError_ = 1;
-        shortBy_ = static_cast<int>(kLowDatabaseLength) - 1 - i;
-      }
-      break;
-    }
-    const uint32_t sincePump = now - lastPump_;
-    const uint32_t toPump = sincePump >= timing::kPump ? 1 : timing::kPump - sincePump;
-    uint8_t byte;
-    const int got = port_.Read(&byte, 1, static_cast<int>(std::min(deadline - now, toPump)));
+  // 600 ms to the first byte, then 200 ms between the bytes of a started reply; bytes before
+  // its 0x02 do not extend the wait, and no reply may take longer than its limit.
+  const Deadline limit(clock_, ReplyLimitMs(expected));
+  Deadline gap(clock_, timing::kFirstByte);
+  gap.Cap(limit);
+  uint8_t bytes[256];
+  while (!collector_.Done() && !gap.Passed() && !Cancelled()) {
+    const std::size_t want = std::min(collector_.Wanted(), sizeof bytes);
+    const int got =
+        port_.Read(bytes, want, std::min(gap.Slice(timing::kPump), pumpDue_.Slice(timing::kPump)));
     if (got < 0) {
+      CheckDevice();
+      if (deviceGone_) break;
       port_.ClearError();
-    } else if (got == 1) {
-      deadline = clock_.NowMs() + timing::kBetweenBytes;
-      if (i == 0 && byte != kStx) continue;  // noise before the start of a reply
-      rxBuffer_[static_cast<std::size_t>(i++)] = byte;
-      if (i > 20 && progressOpen_ && progressKind_ == ProgressKind::Data) {
-        int pct = i * 100 / dataLength_;
-        if (highSpeed_) pct *= 3;
-        pct = std::min(pct, 100);
-        if (pct > percent_) {
-          percent_ = pct;
-          ui_.ShowPercent(pct);
-        }
+    }
+    for (int k = 0; k < got && !collector_.Done(); ++k) {
+      collector_.Feed(bytes[k]);
+      if (!collector_.Started()) continue;  // line noise
+      gap.Restart(timing::kBetweenBytes);
+      gap.Cap(limit);
+    }
+    const int i = static_cast<int>(collector_.count());
+    if (got > 0 && i > 20 && progressOpen_ && progressKind_ == ProgressKind::Data) {
+      int pct = i * 100 / dataLength_;
+      if (highSpeed_) pct *= 3;
+      pct = std::min(pct, 100);
+      if (pct > percent_) {
+        percent_ = pct;
+        ui_.ShowPercent(pct);
       }
-      if (highSpeed_ && showPacketText_ && i > 300) {
-        showPacketText_ = false;
-        ui_.SetActivity("Receiving packet " + Num(packetIndex_ + 1));
-      }
+    }
+    if (highSpeed_ && showPacketText_ && i > 300) {
+      showPacketText_ = false;
+      ui_.SetActivity("Receiving packet " + std::to_string(packetIndex_ + 1));
     }
     PumpIfDue();
   }
-  rxCount_ = i;
-  if (trace_) trace_->Frame(false, rxBuffer_.data(), static_cast<std::size_t>(i), highSpeed_);
+  const Verdict verdict = collector_.Finish();
+  if (trace_) trace_->Frame(false, collector_.data(), collector_.count(), highSpeed_);
 
-  const uint8_t* rx = rxBuffer_.data();
-  const bool badHeader = rx[0] != kStx || rx[1] != kFromUnit;
-  if (highSpeed_) {
-    if (badHeader || i < length || !CheckRXCRC(rx, length)) return false;
-    if (length == static_cast<int>(kShortFrameLength)) return rx[2] == expected;
-    if (rx[2] != kDataPacket) return false;
-    std::memcpy(dataBuffer_.data() + static_cast<std::size_t>(packetIndex_) * kPacketLength, rx + 5,
-                kPacketLength);
+  if (!highSpeed_ && expected == kDatabaseMessage) {
+    if (verdict == Verdict::Short) {
+      rxError_ = 1;
+      shortBy_ = collector_.shortBy();
+    } else if (verdict == Verdict::BadCheck) {
+      rxError_ = 2;
+    }
+  }
+  if (verdict != Verdict::Complete) return false;
+  if (highSpeed_ && expected == kDataPacket) {
+    std::memcpy(dataBuffer_.data() + static_cast<std::size_t>(packetIndex_) * kPacketLength,
+                collector_.data() + 5, kPacketLength);
     ++packetIndex_;
-    return true;
   }
-  if (badHeader || rxError_ == 1 || i < length) return false;
-  if (length == static_cast<int>(kLowCommandLength)) {
-    return rx[2] == expected && CheckLowFrame(rx, kLowCommandLength);
-  }
-  if (CheckLowFrame(rx, kLowDatabaseLength)) return true;
-  rxError_ = 2;
-  return false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +250,7 @@ void LinkEngine::PrepareData() {
 
 void LinkEngine::TakeImageApart() {
   std::array<uint8_t, kImageSize> image;
-  const uint8_t* source = highSpeed_ ? dataBuffer_.data() : rxBuffer_.data() + 2;
+  const uint8_t* source = highSpeed_ ? dataBuffer_.data() : collector_.data() + 2;
   std::memcpy(image.data(), source, kImageSize);
   SwapPointWords(image.data());
   store_.WriteImage(image.data());
@@ -256,9 +266,9 @@ Outcome LinkEngine::Send(int kind) {
     return Outcome::Declined;
   }
   SetStatusLine("");
-  port_.AbortRead();
+  port_.PurgeInput();
   port_.PurgeOutput();
-  state_ = kOpen;
+  state_ = State::kStart;
   done_ = 0;
   highSpeed_ = true;
   transferKind_ = kind;
@@ -267,9 +277,9 @@ Outcome LinkEngine::Send(int kind) {
 
 Outcome LinkEngine::Receive(int kind) {
   failure_.clear();
-  port_.AbortRead();
+  port_.PurgeInput();
   port_.PurgeOutput();
-  state_ = kOpen;
+  state_ = State::kStart;
   SetStatusLine("");
   highSpeed_ = true;
   transferKind_ = kind;
@@ -284,6 +294,7 @@ Outcome LinkEngine::Run(Op op) {
   pausing_ = false;
   succeeded_ = false;
   cancelled_ = false;
+  deviceGone_ = false;
   bool portFailed = false;
 
   while (!done_) {
@@ -297,13 +308,15 @@ Outcome LinkEngine::Run(Op op) {
       return Outcome::Cancelled;
     }
     if (pausing_) {
-      if (!DeadlinePassed(clock_.NowMs(), deadline_)) {
+      // A gone device has nothing to wait for: its failure text is shown and the operation ends.
+      if (!deadline_.Passed() && !deviceGone_) {
         Idle(deadline_);
+        CheckDevice();
         continue;
       }
       pausing_ = false;
     }
-    if (state_ == kOpen && !portOpen_) {
+    if (state_ == State::kStart && !portOpen_) {
       progressKind_ = ProgressKind::Data;
       ui_.OpenProgress(progressKind_);
       progressOpen_ = true;
@@ -315,10 +328,11 @@ Outcome LinkEngine::Run(Op op) {
       }
       portOpen_ = true;
       highSpeed_ = true;
-      Pause(timing::kAfterOpen, kTryLink);
+      Pause(timing::kAfterOpen, State::kTryLink);
       continue;
     }
-    if (state_ < kFirstOwnState || state_ >= kClosing) {
+    const int s = static_cast<int>(state_);
+    if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
       StepLink();
     } else if (op_ == Op::Send) {
       StepSend();
@@ -332,11 +346,11 @@ Outcome LinkEngine::Run(Op op) {
     failure_.clear();
     return Outcome::Success;
   }
-  return Outcome::Failed;
+  return deviceGone_ ? Outcome::DeviceGone : Outcome::Failed;
 }
 
 void LinkEngine::EndOperation() {
-  state_ = 0;
+  state_ = State::kStart;
   done_ = 1;
   pausing_ = false;
   ShowOutcome();
@@ -363,319 +377,9 @@ void LinkEngine::ShowOutcome() {
   if (!result.empty() && result != statusLine_) SetStatusLine(result);
 }
 
-void LinkEngine::Send(uint8_t code, uint16_t number) {
+void LinkEngine::SendCommand(uint8_t code, uint16_t number) {
   MakeTXMessage(code, number, false);
-  port_.AbortRead();
   TransmitMessage();
-}
-
-// Link set-up handshake and closing steps.
-void LinkEngine::StepLink() {
-  switch (state_) {
-    case kOpen:  // the port is open already
-      progressKind_ = ProgressKind::Data;
-      ui_.OpenProgress(progressKind_);
-      progressOpen_ = true;
-      BoostSpeed();
-      highSpeed_ = true;
-      state_ = kTryLink;
-      break;
-
-    case kTryLink:
-      retries_ = -1;
-      ui_.SetActivity(highSpeed_ ? text::kHighLink : text::kLowLink);
-      state_ = kSendLinkCheck;
-      break;
-
-    case kSendLinkCheck:
-      Send(kLinkCheck);
-      state_ = kWaitLinkCheck;
-      break;
-
-    case kWaitLinkCheck: {
-      if (WaitResponse(kAcknowledge)) {
-        retries_ = 0;
-        Pause(timing::kShort, kFirstOwnState);
-        break;
-      }
-      ++retries_;
-      const bool isSend = op_ == Op::Send;
-      if (retries_ == 0) {
-        Pause(timing::kRetry, kSendLinkCheck);  // the first miss: send again, silently
-      } else if (highSpeed_ && retries_ <= 2) {
-        if (isSend) ui_.SetStatus(text::kNoResponse + Num(retries_));
-        state_ = kWaitLinkCheck;  // wait again without sending
-      } else if (highSpeed_) {
-        highSpeed_ = false;
-        DropSpeed();
-        if (isSend) {
-          ui_.SetStatus("");
-          Pause(timing::kRetry, kTryLink);
-        } else {
-          state_ = kTryLink;
-        }
-      } else {
-        ui_.SetStatus(text::kNoResponse + Num(retries_));
-        if (retries_ <= 2) {
-          Pause(timing::kRetry, kSendLinkCheck);
-        } else {
-          ui_.SetStatus(text::kCommFailure);
-          SetStatusLine(text::kCommFailure);
-          Fail(text::kCommFailure);
-          state_ = kClosing;
-        }
-      }
-      break;
-    }
-
-    case kClosing:
-      MakeTXMessage(kLinkCheck, kDefaultNumber, false);
-      TransmitMessage();
-      Pause(timing::kClosing, kClosed);
-      break;
-
-    case kClosed:
-      EndOperation();
-      port_.PurgeInput();
-      port_.PurgeOutput();
-      break;
-
-    default:
-      state_ = kClosing;
-      break;
-  }
-}
-
-// Database write, after the handshake.
-void LinkEngine::StepSend() {
-  switch (state_) {
-    case 7:
-      Send(kDatabaseFollows);
-      state_ = 8;
-      break;
-
-    case 8:
-      if (highSpeed_ ? WaitResponse(kAcknowledge) : WaitResponse(kDatabaseFollows)) {
-        Pause(highSpeed_ ? timing::kShort : timing::kLowSpeedAccept, 10);
-      } else if (++retries_ < kMaxRetries) {
-        Pause(timing::kRetry, 7);
-      } else {
-        Fail(text::kNotAccepted);
-        state_ = kClosing;
-      }
-      break;
-
-    case 10:
-      retries_ = 0;
-      Pause(timing::kBeforeData, 11);
-      break;
-
-    case 11:
-      PrepareData();
-      packetIndex_ = 0;
-      state_ = 12;
-      break;
-
-    case 12:
-      if (highSpeed_) {
-        MakeTXMessage(kDataPacket, static_cast<uint16_t>(packetIndex_), true);
-        ui_.SetActivity("Transmitting packet " + Num(packetIndex_ + 1) + " of " +
-                        Num(packetCount_));
-      } else {
-        MakeDataMessage();
-        ui_.SetActivity("Transmitting data.");
-      }
-      ui_.SetStatus("");
-      port_.AbortRead();
-      TransmitMessage();
-      state_ = 13;
-      break;
-
-    case 13:
-      if (WaitResponse(kAcknowledge)) {
-        Pause(timing::kShort, 16);
-      } else if (++retries_ < kMaxRetries) {
-        ui_.SetStatus(std::string(text::kNotAcknowledged) +
-                      (retries_ == 1 ? text::kSecondTime : text::kThirdTime));
-        Pause(timing::kResendPacket, 12);
-      } else {
-        SetStatusLine(text::kWriteFailed);
-        ui_.SetStatus(text::kWriteFailed);
-        Fail(text::kWriteFailed);
-        Pause(timing::kFailure, kClosing);
-      }
-      break;
-
-    case 16:
-      if (highSpeed_) {
-        ++packetIndex_;
-        ++voiceSlot_;
-        if (packetIndex_ == packetCount_) {
-          Pause(timing::kShort, 17);
-        } else {
-          retries_ = 0;
-          state_ = 12;
-        }
-      } else {
-        ui_.SetStatus(text::kWritten);
-        SetStatusLine(text::kWritten);
-        ui_.SetActivity(text::kSuccess);
-        Pause(timing::kResult, 17);
-      }
-      break;
-
-    case 17:
-      if (highSpeed_) {
-        ui_.SetStatus(text::kWritten);
-        SetStatusLine(text::kWritten);
-        ui_.SetActivity(text::kSuccess);
-      }
-      succeeded_ = true;
-      state_ = kClosing;
-      break;
-
-    default:
-      state_ = kClosing;
-      break;
-  }
-}
-
-// Database read, after the handshake.
-void LinkEngine::StepReceive() {
-  switch (state_) {
-    case 7:
-      Send(kReadDatabase);
-      packetCount_ = kDatabasePackets;
-      state_ = 8;
-      break;
-
-    case 8:
-      if (highSpeed_ ? WaitResponse(kAcknowledge) : WaitResponse(kReadDatabase)) {
-        Pause(timing::kShort, 11);
-      } else if (++retries_ < kMaxRetries) {
-        Pause(timing::kRetry, 7);
-      } else {
-        Fail(text::kNotAccepted);
-        state_ = kClosing;
-      }
-      break;
-
-    case 11:
-      retries_ = 0;
-      packetIndex_ = 0;
-      voiceSlot_ = 0;
-      ui_.SetStatus("");
-      state_ = 12;
-      break;
-
-    case 12: {
-      static const char* const kTry[] = {"", " - second try.", " - third try."};
-      const char* attempt = kTry[std::clamp(retries_, 0, 2)];
-      if (highSpeed_) {
-        ui_.SetActivity("Waiting for packet " + Num(packetIndex_ + 1) + attempt);
-        MakeTXMessage(kRequestPacket, static_cast<uint16_t>(packetIndex_), false);
-        showPacketText_ = true;
-      } else {
-        ui_.SetActivity(std::string("Receiving data") + (retries_ == 0 ? "." : attempt));
-        MakeTXMessage(kSendData, kDefaultNumber, false);
-        ui_.SetStatus("");
-      }
-      port_.AbortRead();
-      TransmitMessage();
-      state_ = 13;
-      break;
-    }
-
-    case 13:
-      if (highSpeed_) {
-        if (WaitResponse(kDataPacket)) {
-          Pause(timing::kShort, 16);
-          break;
-        }
-        const uint8_t* rx = rxBuffer_.data();
-        const bool endOfData = rxCount_ == static_cast<int>(kShortFrameLength) && rx[0] == kStx &&
-                               rx[1] == kFromUnit && rx[2] == kAcknowledge &&
-                               CheckRXCRC(rx, static_cast<int>(kShortFrameLength));
-        if (endOfData) {
-          // The unit has no more data. A database needs all its packets: a partly filled
-          // buffer is never taken apart.
-          if (packetIndex_ < packetCount_) {
-            const std::string why = text::kPacketFailed + Num(packetIndex_ + 1);
-            ui_.SetActivity(text::kReadFailedActivity);
-            ui_.SetStatus(why);
-            Fail(why);
-            Pause(timing::kResult, kReadFailed);
-          } else {
-            state_ = 17;
-          }
-          break;
-        }
-        if (++retries_ < kMaxRetries) {
-          Pause(timing::kRerequest, 12);
-        } else {
-          const std::string why = text::kPacketFailed + Num(packetIndex_ + 1);
-          ui_.SetActivity(text::kReadFailedActivity);
-          ui_.SetStatus(why);
-          Fail(why);
-          Pause(timing::kResult, kReadFailed);
-        }
-      } else {
-        if (WaitResponse(kDatabaseMessage)) {
-          Pause(timing::kShort, 16);
-        } else if (++retries_ < kMaxRetries) {
-          if (rxError_ == 1) {
-            ui_.SetStatus("Comm error - data message short by " + Num(shortBy_) + " characters.");
-          } else if (rxError_ == 2) {
-            ui_.SetStatus("Checksum error in received data.");
-          }
-          Pause(timing::kLowRerequest, 12);
-        } else {
-          std::string why = text::kLowReadFailed;
-          if (rxError_ == 1) {
-            why = " - data message short by " + Num(shortBy_) + " characters.";
-          } else if (rxError_ == 2) {
-            why = " - checksum error in received data.";
-          }
-          ui_.SetActivity(text::kLowReadFailed);
-          ui_.SetStatus(why);
-          Fail(rxError_ == 0 ? why : text::kLowReadFailed + why);
-          Pause(timing::kFailure, kReadFailed);
-        }
-      }
-      break;
-
-    case 16:
-      if (highSpeed_) {
-        ui_.SetStatus("Received packet " + Num(packetIndex_));
-        retries_ = 0;
-        if (packetIndex_ == packetCount_) {
-          Pause(timing::kShort, 17);
-        } else {
-          state_ = 12;
-        }
-      } else {
-        ui_.FocusProgress();
-        Pause(timing::kShort, 17);
-      }
-      break;
-
-    case 17:
-      TakeImageApart();
-      ui_.SetActivity(text::kReadDone);
-      SetStatusLine(text::kReadDone);
-      ui_.SetStatus(text::kSuccess);
-      succeeded_ = true;
-      Pause(timing::kResult, kClosing);
-      break;
-
-    case kReadFailed:
-      state_ = kClosing;
-      break;
-
-    default:
-      state_ = kClosing;
-      break;
-  }
 }
 
 }  // namespace kvr::link

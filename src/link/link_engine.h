@@ -3,6 +3,9 @@
 //
 // Each operation (Send, Receive) runs to its end inside the call: it polls its state machine,
 // sleeping in the port between steps and handing control to LinkUi::Pump at least every 50 ms.
+// The machine is split by operation: link set-up and closing (link_setup.cpp), database write
+// (database_write.cpp) and database read (database_read.cpp); waiting, frames and the port are
+// here and in link_engine.cpp. Replies are taken apart by the pure ReplyCollector.
 #pragma once
 
 #include <array>
@@ -11,7 +14,9 @@
 
 #include "link/link_ui.h"
 #include "link/protocol.h"
+#include "link/reply_collector.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 #include "platform/serial/serial_port.h"
 
 namespace kvr::link {
@@ -28,7 +33,7 @@ class ImageStore {
 // Timing of the link, all in milliseconds.
 namespace timing {
 inline constexpr uint32_t kFirstByte = 600;        // reply wait: time to the first byte
-inline constexpr uint32_t kBetweenBytes = 200;     // reply wait: gap that ends a reply
+inline constexpr uint32_t kBetweenBytes = 200;     // reply wait: gap that ends a started reply
 inline constexpr uint32_t kWriteBase = 500;        // write completion limit: 2 ms per byte + this
 inline constexpr uint32_t kAfterOpen = 250;        // after opening the port
 inline constexpr uint32_t kShort = 50;             // after a good reply, between packets
@@ -54,10 +59,11 @@ inline constexpr int kVoiceKind = 2;
 
 enum class Outcome {
   Success,
-  Failed,     // the unit did not answer or the transfer failed; FailureText() says why
-  PortError,  // the port could not be opened
-  Declined,   // the operator chose not to program after viewing the summary
-  Cancelled,  // stopped through LinkUi::CancelRequested
+  Failed,      // the unit did not answer or the transfer failed; FailureText() says why
+  PortError,   // the port could not be opened
+  Declined,    // the operator chose not to program after viewing the summary
+  Cancelled,   // stopped through LinkUi::CancelRequested
+  DeviceGone,  // the port's device went away (unplugged, hung up); FailureText() says at which step
 };
 
 // User-visible texts of the link.
@@ -104,8 +110,9 @@ class LinkEngine {
   // The port list changed: release an open port without a message to the unit.
   void ReleasePort();
   // The programming dialog closes: sign off (0x83), wait 1000 ms, release the port. Nothing
-  // happens when the port is not open.
-  void SignOff();
+  // happens when the port is not open. With `pump` false the wait hands no events to the user
+  // interface (the dialog is being destroyed).
+  void SignOff(bool pump = true);
 
   // Before a database write: true when the operator decides not to continue.
   bool CheckWarnings();
@@ -115,7 +122,10 @@ class LinkEngine {
   // Frame builders, sender and reply collector.
   void MakeTXMessage(uint8_t code, uint16_t number, bool withData);
   void MakeDataMessage();
+  // Drops every byte received so far (stale or repeated replies), then sends txBuffer.
   void TransmitMessage();
+  // Collects one reply at the current speed; true when it is the expected one. A data packet
+  // must carry the number of packetIndex; it is then stored and packetIndex advanced.
   bool WaitResponse(uint8_t expected);
 
   // Port handling.
@@ -128,42 +138,58 @@ class LinkEngine {
   bool highSpeed() const { return highSpeed_; }
   int rxError() const { return rxError_; }
   int shortBy() const { return shortBy_; }
-  int rxCount() const { return rxCount_; }
+  int rxCount() const { return static_cast<int>(collector_.count()); }
+  Verdict lastVerdict() const { return collector_.verdict(); }
   int packetIndex() const { return packetIndex_; }
   const uint8_t* txBuffer() const { return txBuffer_.data(); }
   int txLength() const { return txLength_; }
-  const uint8_t* rxBuffer() const { return rxBuffer_.data(); }
+  const uint8_t* rxBuffer() const { return collector_.data(); }
   const uint8_t* dataBuffer() const { return dataBuffer_.data(); }
-  void SetHighSpeed(bool on) { highSpeed_ = on; }
-  void SetPacketIndex(int index) { packetIndex_ = index; }
 
  private:
   enum class Op { Send, Receive };
 
-  // States shared by every operation; 7-17 are each operation's own.
-  static constexpr int kOpen = 0;
-  static constexpr int kTryLink = 1;
-  static constexpr int kSendLinkCheck = 2;
-  static constexpr int kWaitLinkCheck = 3;
-  static constexpr int kFirstOwnState = 7;
-  static constexpr int kReadFailed = 18;
-  static constexpr int kClosing = 100;
-  static constexpr int kClosed = 101;
+  // The states keep the design's numbers: 0 the start, 1-6 the link set-up, 7-18 each
+  // operation's own, 100 and up the closing steps.
+  enum class State : int {
+    kStart = 0,          // open the port (or boost an open one), open the progress window
+    kTryLink = 1,        // announce the speed being tried
+    kSendLinkCheck = 2,  // 0x88
+    kWaitLinkCheck = 3,  // its 0x90, with the retry and fall-back rules
+    kSendCommand = 7,    // "database follows" or "read database"
+    kWaitCommand = 8,    // its acceptance
+    kBeforeData = 10,    // write: the pause before the first packet
+    kFirstPacket = 11,   // write: build the image; read: reset the counters
+    kSendPacket = 12,    // write: a packet or the message; read: a request for one
+    kWaitPacket = 13,    // write: its acknowledgement; read: the packet or the message
+    kNextPacket = 16,    // on to the next packet, or done
+    kFinish = 17,        // the result
+    kReadFailed = 18,    // a read gave up: close once its text has been seen
+    kClosing = 100,      // the closing link check
+    kClosed = 101,       // the progress window closes, the buffers are purged
+  };
 
   Outcome Run(Op op);
   void StepLink();
   void StepSend();
   void StepReceive();
-  void Pause(uint32_t ms, int next);
-  void Send(uint8_t code, uint16_t number = kDefaultNumber);
+  void Pause(uint32_t ms, State next);
+  void SendCommand(uint8_t code, uint16_t number = kDefaultNumber);
   void TakeImageApart();
   void EndOperation();
   void Fail(const std::string& why);
   void SetStatusLine(const std::string& text);
   void ShowOutcome();
+  // True when a failed step must give up now: its third failure, or a device that is gone.
+  bool GiveUp();
+  // The port reported an error: a device that went away ends the operation.
+  void CheckDevice();
+  // The longest one reply may take: the first-byte limit, the reply's time on the line and the
+  // gap that ends it. Bytes that never form a reply (a babbling line) cannot stretch it.
+  uint32_t ReplyLimitMs(uint8_t expected) const;
 
-  // Sleeps in the port until `until` or the next pump, whichever comes first.
-  void Idle(uint32_t until);
+  // Sleeps in the port until `until` passes or the next pump is due, whichever comes first.
+  void Idle(const platform::Deadline& until);
   void PumpIfDue();
   bool Cancelled();
 
@@ -182,11 +208,11 @@ class LinkEngine {
   int transferKind_ = kDatabaseKind;
   std::array<uint8_t, kTxBufferSize> txBuffer_{};
   std::array<uint8_t, kDataBufferSize> dataBuffer_{};
-  std::array<uint8_t, kRxBufferSize> rxBuffer_{};
+  ReplyCollector collector_;  // holds rxBuffer
   int txLength_ = 0;
   int retries_ = 0;
-  uint32_t deadline_ = 0;
-  int state_ = 0;
+  platform::Deadline deadline_;
+  State state_ = State::kStart;
   int done_ = 0;
   bool showPacketText_ = false;
   int voiceSlot_ = 0;
@@ -197,16 +223,16 @@ class LinkEngine {
   int dataLength_ = static_cast<int>(kImageSize);
   bool highSpeed_ = true;
   int rxError_ = 0;
-  int rxCount_ = 0;
 
   // Bookkeeping of this implementation.
   Op op_ = Op::Send;
   bool pausing_ = false;
   bool succeeded_ = false;
   bool cancelled_ = false;
+  bool deviceGone_ = false;
   std::string failure_;
   std::string statusLine_;  // what the programming dialog's status line shows
-  uint32_t lastPump_ = 0;
+  platform::Deadline pumpDue_;
 };
 
 }  // namespace kvr::link

@@ -58,8 +58,9 @@ PgmDialog::PgmDialog(ui::Owner* parent, platform::SerialPort* port, platform::Cl
 }
 
 PgmDialog::~PgmDialog() {
-  // Signs off from the unit and releases the port, only if an operation opened it.
-  engine_.SignOff();
+  // Closing through OK or Cancel has signed off already. Otherwise (the dialog destroyed some
+  // other way) sign off now, handing no events to the windows behind the dialog.
+  engine_.SignOff(false);
 }
 
 int PgmDialog::PortIndex() const {
@@ -116,8 +117,17 @@ void PgmDialog::RunOperation(const std::function<void()>& operation) {
   busy_ = false;
   if (closeAfter_) {
     closeAfter_ = false;
-    Destroy(ui::IDCANCEL);
+    SignOffAndEnd([this] { Destroy(ui::IDCANCEL); });
   }
+}
+
+void PgmDialog::SignOffAndEnd(const std::function<void()>& end) {
+  // The sign-off and its 1000 ms wait happen while the dialog is still modal: the events pumped
+  // meanwhile reach no other window, and the dialog's own buttons are ignored (busy).
+  busy_ = true;
+  engine_.SignOff();
+  busy_ = false;
+  end();
 }
 
 void PgmDialog::CmSendData() {
@@ -129,11 +139,11 @@ void PgmDialog::CmReceiveData() {
 }
 
 void PgmDialog::CmOk() {
-  if (!busy_) ui::Dialog::CmOk();
+  if (!busy_) SignOffAndEnd([this] { ui::Dialog::CmOk(); });
 }
 
 void PgmDialog::CmCancel() {
-  if (!busy_) ui::Dialog::CmCancel();
+  if (!busy_) SignOffAndEnd([this] { ui::Dialog::CmCancel(); });
 }
 
 // ---------------------------------------------------------------------------------------------

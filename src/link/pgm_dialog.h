@@ -45,7 +45,8 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
   void CmComPort();
   void SavePort();
 
-  // While an operation runs the dialog takes no other input.
+  // While an operation runs the dialog takes no other input. Both sign off from the unit before
+  // the dialog's modal loop ends.
   void CmOk() override;
   void CmCancel() override;
 
@@ -56,6 +57,7 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
   int PortIndex() const;
   void ShowPortDevice();
   void RunOperation(const std::function<void()>& operation);
+  void SignOffAndEnd(const std::function<void()>& end);
 
   // link::LinkUi
   void OpenProgress(link::ProgressKind kind) override;

@@ -189,43 +189,80 @@ TEST_P(Faults, EndWithTheirTextAndLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, Faults,
-    ::testing::Values(Fault{"silent",
-                            {"--silent"},
-                            true,
-                            Outcome::Failed,
-                            "Communications Failure - Check connection.",
-                            "No response - retry 3"},
-                      Fault{"noise", {"--noise"}, false, Outcome::Success, "", "Received packet 3"},
-                      Fault{"bad_crc_on_packet_ack",
-                            {"--bad-crc", "3"},
-                            true,
-                            Outcome::Success,
-                            "",
-                            "The KVR did not acknowledge transfer - sending second time."},
-                      Fault{"ack_dropped_three_times",
-                            {"--drop-ack", "1", "--drop-ack", "2", "--drop-ack", "3"},
-                            true,
-                            Outcome::Failed,
-                            "Failure! Database did NOT transfer to the KVR",
-                            "The KVR did not acknowledge transfer - sending third time."},
-                      Fault{"end_after_one_packet",
-                            {"--end-after-packets", "1"},
-                            false,
-                            Outcome::Failed,
-                            "Transfer failed at packet number 2",
-                            "Transfer failed at packet number 2"},
-                      Fault{"short_low_speed_message",
-                            {"--low-speed-only", "--short-after", "10000"},
-                            false,
-                            Outcome::Failed,
-                            "Data transfer from KVR failed - data message short by 962 characters.",
-                            "Comm error - data message short by 962 characters."},
-                      Fault{"bad_check_byte_low_speed",
-                            {"--low-speed-only", "--bad-crc", "3"},
-                            false,
-                            Outcome::Success,
-                            "",
-                            "Checksum error in received data."}),
+    ::testing::Values(
+        Fault{"silent",
+              {"--silent"},
+              true,
+              Outcome::Failed,
+              "Communications Failure - Check connection.",
+              "No response - retry 3"},
+        Fault{"noise", {"--noise"}, false, Outcome::Success, "", "Received packet 3"},
+        Fault{"bad_crc_on_packet_ack",
+              {"--bad-crc", "3"},
+              true,
+              Outcome::Success,
+              "",
+              "The KVR did not acknowledge transfer - sending second time."},
+        Fault{"ack_dropped_three_times",
+              {"--drop-ack", "1", "--drop-ack", "2", "--drop-ack", "3"},
+              true,
+              Outcome::Failed,
+              "Failure! Database did NOT transfer to the KVR",
+              "The KVR did not acknowledge transfer - sending third time."},
+        Fault{"end_after_one_packet",
+              {"--end-after-packets", "1"},
+              false,
+              Outcome::Failed,
+              "Transfer failed at packet number 2",
+              "Transfer failed at packet number 2"},
+        Fault{"short_low_speed_message",
+              {"--low-speed-only", "--short-after", "10000"},
+              false,
+              Outcome::Failed,
+              "Data transfer from KVR failed - data message short by 962 characters.",
+              "Comm error - data message short by 962 characters."},
+        Fault{"bad_check_byte_low_speed",
+              {"--low-speed-only", "--bad-crc", "3"},
+              false,
+              Outcome::Success,
+              "",
+              "Checksum error in received data."},
+        // Every reply twice: the stale copy is never the answer to the next request.
+        Fault{"repeated_replies_write", {"--repeat-replies"}, true, Outcome::Success, "", ""},
+        Fault{"repeated_replies_read", {"--repeat-replies"}, false, Outcome::Success, "", ""},
+        Fault{"repeated_acks_packet_3_never_acknowledged",
+              {"--repeat-replies", "--drop-ack", "3", "--drop-ack", "4", "--drop-ack", "5"},
+              true,
+              Outcome::Failed,
+              "Failure! Database did NOT transfer to the KVR",
+              "The KVR did not acknowledge transfer - sending third time."},
+        // A wrong device that never stops talking: the waits stay bounded.
+        Fault{"babbling_line",
+              {"--babble"},
+              false,
+              Outcome::Failed,
+              "Communications Failure - Check connection.",
+              "No response - retry 3"},
+        Fault{"slow_but_in_time", {"--reply-delay", "300"}, true, Outcome::Success, "", ""},
+        // Link check, "read database" and packet 1 are 4117 bytes: packet 2 stops.
+        Fault{"stall_in_packet_2",
+              {"--stall-after", "5000"},
+              false,
+              Outcome::Failed,
+              "Transfer failed at packet number 2",
+              "Transfer failed at packet number 2"},
+        Fault{"hangup_during_write",
+              {"--hangup-after", "4"},
+              true,
+              Outcome::DeviceGone,
+              "Failure! Database did NOT transfer to the KVR",
+              ""},
+        Fault{"hangup_during_read",
+              {"--hangup-after", "4"},
+              false,
+              Outcome::DeviceGone,
+              "Transfer failed at packet number 2",
+              ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkIntegration, SimulatorPublishesItsDeviceAsALink) {
@@ -305,6 +342,29 @@ TEST_F(LinkIntegration, KvrInterruptedReadReleasesThePortAndWritesNothing) {
   const CliResult again = RunKvr({"read", "--port", sim->device(), target});
   EXPECT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(LinkIntegration, KvrDeviceThatGoesAwayNamesTheCause) {
+  const fs::path source = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(source.string(), false), FileError::None);
+  auto sim = StartSim({"--hangup-after", "3"});
+  const CliResult w = RunKvr({"write", "--port", sim->device(), source});
+  EXPECT_EQ(w.status, 1);
+  EXPECT_EQ(w.err, "kvr: " + sim->device() +
+                       ": Failure! Database did NOT transfer to the KVR (the device went away)\n")
+      << w.err;
+  EXPECT_EQ(w.out.find("Result:"), std::string::npos) << w.out;
+}
+
+TEST_F(LinkIntegration, KvrReadFromARepeatingUnitSavesItsDatabase) {
+  const fs::path source = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(source.string(), false), FileError::None);
+  fs::copy_file(source, dir / "unit.dat");
+  auto sim = StartSim({"--repeat-replies"});
+  const fs::path copy = dir / "copy.dat";
+  const CliResult r = RunKvr({"read", "--port", sim->device(), copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(FileBytes(copy), FileBytes(source));
 }
 
 TEST_F(LinkIntegration, KvrPortErrors) {

@@ -25,9 +25,10 @@ class FakePort final : public platform::SerialPort {
   // What the other end sends back for one write at a baud rate.
   std::function<Bytes(const Bytes& sent, int baud)> responder;
   bool openFails = false;
-  int replyDelayMs = 2;    // from the end of a write to the first reply byte
-  int byteGapMs = 0;       // between reply bytes (0: all at once)
-  bool lineTiming = true;  // a write takes 10 bits a byte at the set rate
+  int replyDelayMs = 2;        // from the end of a write to the first reply byte
+  int byteGapMs = 0;           // between reply bytes (0: all at once)
+  bool lineTiming = true;      // a write takes 10 bits a byte at the set rate
+  int vanishAfterWrites = -1;  // the device goes away right after this many writes, unanswered
 
   struct Sent {
     uint32_t at;
@@ -37,12 +38,14 @@ class FakePort final : public platform::SerialPort {
   std::vector<Sent> sent;
   std::vector<std::string> events;  // "open DEV", "close", "baud N"
   int opens = 0;
+  int readsWhileGone = 0;
 
   bool Open(const std::string& device) override {
     events.push_back("open " + device);
     if (openFails) return false;
     ++opens;
     open_ = true;
+    gone_ = false;
     baud_ = 38400;
     return true;
   }
@@ -59,10 +62,14 @@ class FakePort final : public platform::SerialPort {
   int BaudRate() const override { return baud_; }
 
   bool StartWrite(const uint8_t* data, std::size_t n) override {
-    if (!open_) return false;
+    if (!open_ || gone_) return false;
     const uint32_t now = clock_.NowMs();
     Bytes bytes(data, data + n);
     sent.push_back({now, baud_, bytes});
+    if (static_cast<int>(sent.size()) == vanishAfterWrites) {
+      gone_ = true;
+      return true;
+    }
     const uint32_t lineMs =
         lineTiming ? static_cast<uint32_t>(n * 10 * 1000 / static_cast<std::size_t>(baud_)) : 0;
     writeDone_ = std::max(writeDone_, now) + lineMs;
@@ -77,6 +84,7 @@ class FakePort final : public platform::SerialPort {
     return true;
   }
   platform::WriteState PollWrite(int timeoutMs) override {
+    if (gone_) return platform::WriteState::Failed;
     const uint32_t now = clock_.NowMs();
     if (platform::DeadlinePassed(now, writeDone_)) return platform::WriteState::Done;
     const uint32_t left = writeDone_ - now;
@@ -88,6 +96,10 @@ class FakePort final : public platform::SerialPort {
     return platform::WriteState::Pending;
   }
   int Read(uint8_t* buf, std::size_t max, int timeoutMs) override {
+    if (gone_) {
+      ++readsWhileGone;
+      return -1;
+    }
     if (!open_) {
       clock_.Advance(static_cast<uint32_t>(timeoutMs));
       return -1;
@@ -118,8 +130,10 @@ class FakePort final : public platform::SerialPort {
     }
   }
   void PurgeOutput() override {}
-  void AbortRead() override {}
   void ClearError() override {}
+  bool Gone() const override { return gone_; }
+  // The device goes away: every call fails from now on, until it is opened again.
+  void Vanish() { gone_ = true; }
   std::string ErrorText() const override { return openFails ? "refused" : ""; }
 
   // Bytes arriving from the other end `delayMs` from now, `gapMs` apart.
@@ -141,6 +155,7 @@ class FakePort final : public platform::SerialPort {
  private:
   platform::FakeClock& clock_;
   bool open_ = false;
+  bool gone_ = false;
   int baud_ = 0;
   uint32_t writeDone_ = 0;
   std::deque<std::pair<uint32_t, uint8_t>> incoming_;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/database.h"
 #include "fake_link.h"
+#include "link/database_store.h"
 #include "link/frames.h"
 #include "link/link_engine.h"
 #include "unit_model.h"
@@ -202,6 +204,55 @@ TEST_F(LinkTest, SendGaugeCountsTenthsOfSeconds) {
   const auto percents = ui.Only("percent");
   EXPECT_NE(std::find(percents.begin(), percents.end(), "percent: 10"), percents.end());
   EXPECT_NE(std::find(percents.begin(), percents.end(), "percent: 100"), percents.end());
+}
+
+TEST(PointWords, AllTenTravelHighByteFirstAndComeBack) {
+  // The ten 16-bit point fields by name and record offset, as the protocol lists them.
+  struct Field {
+    const char* name;
+    std::size_t offset;
+    void (Alarm::*set)(uint16_t);
+    uint16_t (Alarm::*get)() const;
+  };
+  const Field fields[] = {
+      {"LowSetBinary", 26, &Alarm::SetLowSetBinary, &Alarm::LowSetBinary},
+      {"HighSetBinary", 28, &Alarm::SetHighSetBinary, &Alarm::HighSetBinary},
+      {"DecimalMax", 46, &Alarm::SetDecimalMax, &Alarm::DecimalMax},
+      {"BinaryMin", 48, &Alarm::SetBinaryMin, &Alarm::BinaryMin},
+      {"LowResetBinary", 50, &Alarm::SetLowResetBinary, &Alarm::LowResetBinary},
+      {"HighResetBinary", 55, &Alarm::SetHighResetBinary, &Alarm::HighResetBinary},
+      {"DecimalMin", 57, &Alarm::SetDecimalMin, &Alarm::DecimalMin},
+      {"BinaryMax", 62, &Alarm::SetBinaryMax, &Alarm::BinaryMax},
+      {"LowSetpoint", 64, &Alarm::SetLowSetpoint, &Alarm::LowSetpoint},
+      {"HighSetpoint", 66, &Alarm::SetHighSetpoint, &Alarm::HighSetpoint},
+  };
+  constexpr std::size_t kPoint = 7;
+  auto value = [](std::size_t i) { return static_cast<uint16_t>(0x1A2B + 0x0101 * i); };
+
+  ResetProcessState();
+  for (std::size_t i = 0; i < std::size(fields); ++i) (alm[kPoint].*fields[i].set)(value(i));
+  platform::FakeClock clock{100};
+  FakePort port{clock};
+  RecordingUi ui{clock};
+  link::DatabaseStore store;
+  sim::UnitModel unit;
+  ConnectUnit(port, unit);
+  link::LinkEngine engine{port, ui, store, clock};
+  engine.SetDevice("/dev/fake0");
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    SCOPED_TRACE(fields[i].name);
+    const std::size_t at = 2048 + 80 * kPoint + fields[i].offset;
+    EXPECT_EQ(unit.image()[at], value(i) >> 8);
+    EXPECT_EQ(unit.image()[at + 1], value(i) & 0xFF);
+  }
+  ResetProcessState();
+  ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    EXPECT_EQ((alm[kPoint].*fields[i].get)(), value(i)) << fields[i].name;
+  }
+  ResetProcessState();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -426,16 +477,120 @@ TEST_F(LinkTest, LowSpeedReadFailures) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reply collector on its own
+// A misbehaving unit or port
 
-struct Reply {
-  const char* what;
-  bool high;
-  uint8_t expected;
-  Bytes bytes;
-  uint32_t delayMs;
-  bool result;
-};
+TEST_F(LinkTest, RepeatedRepliesAreNeverTakenForTheNextAnswer) {
+  struct Case {
+    const char* what;
+    bool write;
+    std::set<int> dropped;
+    Outcome outcome;
+    std::string failure;
+  } cases[] = {
+      {"write", true, {}, Outcome::Success, ""},
+      {"read", false, {}, Outcome::Success, ""},
+      // Every acknowledgement twice, and packet 3 never acknowledged: the stale second
+      // acknowledgement of packet 2 must not count for it.
+      {"packet 3 unacknowledged", true, {3, 4, 5}, Outcome::Failed, link::text::kWriteFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::UnitFaults faults;
+    faults.repeatReplies = true;
+    faults.dropAck = c.dropped;
+    UseUnit(faults);
+    for (std::size_t i = 0; i < link::kImageSize; ++i) unit.image()[i] = static_cast<uint8_t>(i);
+    const auto before = store.image;
+    store.writes = 0;
+    const Outcome outcome =
+        c.write ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(engine.FailureText(), c.failure);
+    if (c.write) {
+      EXPECT_EQ(store.image, before);
+      EXPECT_EQ(unit.databaseWrites(), c.outcome == Outcome::Success ? 1 : 0);
+    } else {
+      EXPECT_EQ(store.writes, 1);
+      EXPECT_EQ(Wire(store.image), unit.image());
+    }
+  }
+}
+
+TEST_F(LinkTest, PacketWithAnotherNumberIsAFailedAttempt) {
+  // The unit answers every request for packet 1 with packet 0.
+  port.responder = [this](const Bytes& sent, int baud) {
+    Bytes asked = sent;
+    if (asked.size() == 7 && asked[2] == link::kRequestPacket && asked[4] == 1) {
+      link::MakeFrame(asked.data(), true, link::kRequestPacket, 0);
+    }
+    return unit.Receive(asked.data(), asked.size(), baud);
+  };
+  const auto before = store.image;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+  EXPECT_EQ(
+      ui.Only("activity: Waiting"),
+      (std::vector<std::string>{"activity: Waiting for packet 1", "activity: Waiting for packet 2",
+                                "activity: Waiting for packet 2 - second try.",
+                                "activity: Waiting for packet 2 - third try."}));
+  EXPECT_EQ(engine.FailureText(), "Transfer failed at packet number 2");
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_EQ(store.image, before);
+}
+
+TEST_F(LinkTest, BabblingLineEndsInCommunicationsFailure) {
+  // A wrong device: text without a 0x02, a byte every millisecond, for ten minutes.
+  port.responder = nullptr;
+  port.Inject(Bytes(600000, 'G'), 0, 1);
+  const uint32_t start = clock.NowMs();
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
+  EXPECT_EQ(engine.FailureText(), link::text::kCommFailure);
+  // Eight reply waits of 600 ms, the pauses between them and the closing second.
+  EXPECT_LE(clock.NowMs() - start, 8u * 600 + 2000 + 1000);
+}
+
+TEST_F(LinkTest, DeviceThatGoesAwayEndsTheOperationWithTheStepsText) {
+  struct Case {
+    const char* what;
+    bool write;
+    int vanishAfterWrites;
+    std::string failure;
+  } cases[] = {
+      {"during the link check", false, 1, link::text::kCommFailure},
+      {"during a write", true, 4, link::text::kWriteFailed},
+      {"during a read", false, 4, "Transfer failed at packet number 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseUnit({});
+    engine.ReleasePort();
+    port.vanishAfterWrites = c.vanishAfterWrites;
+    port.sent.clear();
+    port.readsWhileGone = 0;
+    ui.log.clear();
+    const auto before = store.image;
+    store.writes = 0;
+    const Outcome outcome =
+        c.write ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    const uint32_t vanishedAt = port.sent.back().at;
+    EXPECT_EQ(outcome, Outcome::DeviceGone);
+    EXPECT_EQ(engine.FailureText(), c.failure);
+    EXPECT_EQ(ui.Only("line").back(), "line: " + c.failure);
+    EXPECT_EQ(port.sent.size(), static_cast<std::size_t>(c.vanishAfterWrites));  // no retries
+    EXPECT_LE(port.readsWhileGone, 1);                                           // no spinning
+    EXPECT_LE(clock.NowMs() - vanishedAt, 1100u);  // the packet's time on the line, no pauses
+    EXPECT_EQ(ui.log.back(), "close");
+    EXPECT_FALSE(engine.portOpen());  // let go: the next operation opens the device afresh
+    EXPECT_EQ(store.image, before);
+    EXPECT_EQ(store.writes, 0);
+  }
+  port.vanishAfterWrites = -1;
+  const int opens = port.opens;
+  EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(port.opens, opens + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reply wait's timing (what the reply is made of: reply_collector_test.cpp)
 
 class WaitResponseTest : public LinkTest {
  protected:
@@ -446,91 +601,68 @@ class WaitResponseTest : public LinkTest {
   }
 };
 
-TEST_F(WaitResponseTest, ShortReplies) {
-  const Reply cases[] = {
-      {"ack", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0, true},
-      {"noise first",
-       true,
-       0x90,
-       {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C},
-       0,
-       true},
-      {"bad crc", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5D}, 0, false},
-      {"from the pc", true, 0x90, {0x02, 0x00, 0x90, 0x27, 0x10, 0xD7, 0x3F}, 0, false},
-      {"late first byte", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 650, false},
-      {"in time", true, 0x90, {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 550, true},
-      {"low ack", false, 0x90, {0x02, 0x01, 0x90, 0xC9}, 0, true},
-      {"low wrong code", false, 0x00, {0x02, 0x01, 0x90, 0xC9}, 0, false},
-      {"low bad check", false, 0x90, {0x02, 0x01, 0x90, 0xC8}, 0, false},
+TEST_F(WaitResponseTest, FirstByteLimitAndGapBetweenBytes) {
+  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    uint32_t delayMs;
+    uint32_t pauseMs;  // after the third byte
+    bool result;
+  } cases[] = {
+      {"at once", ack, 0, 0, true},
+      {"noise first", {0xFF, 0x00, 0x13, 0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C}, 0, 0, true},
+      {"first byte in time", ack, 550, 0, true},
+      {"first byte late", ack, 650, 0, false},
+      {"a pause of 190 ms", ack, 0, 190, true},
+      {"a pause of 210 ms", ack, 0, 210, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    engine.SetHighSpeed(c.high);
-    port.PurgeInput();
-    port.Inject(c.bytes, c.delayMs);
-    EXPECT_EQ(engine.WaitResponse(c.expected), c.result);
-    clock.Advance(2000);  // let anything left over arrive and drop it
+    const auto split = c.bytes.end() - 4;
+    port.Inject(Bytes(c.bytes.begin(), split), c.delayMs);
+    port.Inject(Bytes(split, c.bytes.end()), c.delayMs + c.pauseMs);
+    EXPECT_EQ(engine.WaitResponse(0x90), c.result);
+    clock.Advance(3000);  // let anything left over arrive; the next wait starts clean
     port.PurgeInput();
   }
 }
 
-TEST_F(WaitResponseTest, WrongCodeWithGoodCrcIsNoReply) {
-  Bytes frame(7);
-  link::MakeFrame(frame.data(), true, 0x91, 0, nullptr, link::kFromUnit);
-  port.Inject(frame);
-  EXPECT_FALSE(engine.WaitResponse(0x90));
-}
-
-TEST_F(WaitResponseTest, GapBetweenBytesEndsTheReply) {
-  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
-  port.Inject(ack, 0, 190);
-  EXPECT_TRUE(engine.WaitResponse(0x90));
-  port.Inject(ack, 0, 210);
-  EXPECT_FALSE(engine.WaitResponse(0x90));
-}
-
-TEST_F(WaitResponseTest, PacketStoredAtItsIndexWithStartBytesInside) {
-  Bytes payload(link::kPacketLength, 0x02);  // start bytes inside the data are data
-  payload[100] = 0x55;
-  Bytes frame(link::kPacketFrameLength);
-  link::MakeFrame(frame.data(), true, link::kDataPacket, 1, payload.data(), link::kFromUnit);
-  Bytes withNoise(2 + frame.size(), 0x7F);  // two noise bytes, then the packet
-  std::copy(frame.begin(), frame.end(), withNoise.begin() + 2);
-  port.Inject(withNoise);
-  engine.SetPacketIndex(1);
-  ASSERT_TRUE(engine.WaitResponse(link::kDataPacket));
-  EXPECT_EQ(engine.packetIndex(), 2);
-  EXPECT_EQ(0, std::memcmp(engine.dataBuffer() + 4096, payload.data(), payload.size()));
-}
-
-TEST_F(WaitResponseTest, AcknowledgementWhilePacketAwaitedStaysForTheCaller) {
+TEST_F(WaitResponseTest, AcknowledgementWhilePacketAwaitedEndsTheWaitAtOnce) {
   const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
   port.Inject(ack);
+  const uint32_t start = clock.NowMs();
   EXPECT_FALSE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.lastVerdict(), link::Verdict::WrongCode);
   EXPECT_EQ(engine.rxCount(), 7);
   EXPECT_EQ(Bytes(engine.rxBuffer(), engine.rxBuffer() + 7), ack);
+  // Its length came from its code: no wait for the 200 ms gap.
+  EXPECT_LT(clock.NowMs() - start, 200u);
 }
 
-TEST_F(WaitResponseTest, LowSpeedDatabaseMessage) {
-  engine.SetHighSpeed(false);
-  std::vector<uint8_t> image(link::kImageSize, 0x31);
-  Bytes message(link::kLowDatabaseLength);
-  link::MakeDatabaseMessage(message.data(), image.data(), link::kFromUnit);
+TEST_F(WaitResponseTest, NoiseNeverStretchesTheWait) {
+  // Bytes other than 0x02 every 100 ms, for a minute: the wait still ends at the first-byte limit.
+  port.Inject(Bytes(600, 0x55), 0, 100);
+  const uint32_t start = clock.NowMs();
+  EXPECT_FALSE(engine.WaitResponse(0x90));
+  EXPECT_EQ(engine.lastVerdict(), link::Verdict::Short);
+  EXPECT_LE(clock.NowMs() - start, link::timing::kFirstByte);
+}
 
-  port.Inject(Bytes(message.begin(), message.begin() + 10000));
-  EXPECT_FALSE(engine.WaitResponse(link::kDatabaseMessage));
-  EXPECT_EQ(engine.rxError(), 1);
-  EXPECT_EQ(engine.shortBy(), 962);
-
-  Bytes bad = message;
-  bad.back() ^= 1;
-  port.Inject(bad);
-  EXPECT_FALSE(engine.WaitResponse(link::kDatabaseMessage));
-  EXPECT_EQ(engine.rxError(), 2);
-
-  port.Inject(message);
-  EXPECT_TRUE(engine.WaitResponse(link::kDatabaseMessage));
-  EXPECT_EQ(engine.rxError(), 0);
+TEST_F(WaitResponseTest, ReplyThatNeverEndsIsCutAtItsLimit) {
+  // A started packet whose bytes come just inside the 200 ms gap, one by one, for ever: the wait
+  // ends at the first-byte limit plus the packet's time on the line plus the gap.
+  Bytes slow(4000, 0x00);
+  slow[0] = 0x02;
+  slow[1] = 0x01;
+  slow[2] = 0x20;
+  port.Inject(slow, 0, 150);
+  const uint32_t start = clock.NowMs();
+  EXPECT_FALSE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.lastVerdict(), link::Verdict::Short);
+  const uint32_t limit = 600 + (4103 * 10 * 1000 + 38399) / 38400 + 200;
+  EXPECT_LE(clock.NowMs() - start, limit);
+  EXPECT_GE(clock.NowMs() - start, limit - 150);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -172,6 +172,41 @@ TEST_F(PgmDialogTest, WriteShowsProgressAndSignsOffOnClosing) {
   EXPECT_TRUE(ui.Errors().empty());
 }
 
+TEST_F(PgmDialogTest, SignOffHappensBeforeTheModalLoopEnds) {
+  for (const int button : {ui::IDOK, ui::IDCANCEL}) {
+    SCOPED_TRACE(button);
+    ConnectUnit(port, unit);
+    port.sent.clear();
+    bool endedAtSignOff = true;
+    PgmDialog* dialog = nullptr;
+    const auto respond = port.responder;
+    port.responder = [&](const Bytes& sent, int baud) {
+      if (sent.size() > 2 && sent[2] == 0x83) endedAtSignOff = dialog->Ended();
+      return respond(sent, baud);
+    };
+    int pumpsWhileSigningOff = 0;
+    Run([&](PgmDialog& d) {
+      dialog = &d;
+      d.UserClick(IDC_PGM_READ);
+      ui.SetPumpHook([&] {
+        ++pumpsWhileSigningOff;
+        // The dialog is still there and modal; a second click on its buttons does nothing.
+        EXPECT_NE(ui.FindDialog("PROGRAMMING"), nullptr);
+        d.UserClick(IDC_PGM_READ);
+        d.UserClick(button);
+      });
+      d.UserClick(button);
+      ui.SetPumpHook(nullptr);
+      EXPECT_TRUE(d.Ended());
+    });
+    EXPECT_FALSE(endedAtSignOff);
+    EXPECT_GT(pumpsWhileSigningOff, 0);
+    ASSERT_FALSE(port.sent.empty());
+    EXPECT_EQ(port.sent.back().bytes[2], 0x83);  // nothing after the sign-off
+    EXPECT_EQ(port.events.back(), "close");
+  }
+}
+
 TEST_F(PgmDialogTest, DecliningAfterTheSummaryClosesTheDialog) {
   ui::Owner* summaryOwner = nullptr;
   SetSummaryHook([&](ui::Owner* owner) { summaryOwner = owner; });

@@ -70,6 +70,15 @@ bool PosixSerialPort::Fail(const std::string& what) {
   return false;
 }
 
+bool PosixSerialPort::Lose() {
+  gone_ = true;
+  writeFailed_ = true;
+  error_ = "the device went away";
+  out_.clear();
+  outPos_ = 0;
+  return false;
+}
+
 bool PosixSerialPort::Open(const std::string& device) {
   Close();
   error_.clear();
@@ -125,6 +134,7 @@ bool PosixSerialPort::Open(const std::string& device) {
   out_.clear();
   outPos_ = 0;
   writeFailed_ = false;
+  gone_ = false;
   lineFreeAt_ = Clock::now();
   return true;
 }
@@ -135,6 +145,7 @@ void PosixSerialPort::Close() {
   ::close(fd_);
   fd_ = -1;
   baud_ = 0;
+  gone_ = false;
   in_.clear();
   out_.clear();
   outPos_ = 0;
@@ -165,8 +176,13 @@ bool PosixSerialPort::FlushOut() {
       continue;
     } else if (w < 0 && errno == EAGAIN) {
       return true;
+    } else if (w < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) {
+      return Lose();
     } else {
+      // A failed write drops its bytes: they must not go out later, after the reply wait gave up.
       writeFailed_ = true;
+      out_.clear();
+      outPos_ = 0;
       return Fail("write");
     }
   }
@@ -182,33 +198,40 @@ int PosixSerialPort::OutputQueued() const {
 }
 
 bool PosixSerialPort::Service(int timeoutMs, bool wantInput) {
+  if (gone_) return false;
   pollfd p{fd_, 0, 0};
-  if (wantInput && in_.size() < kInputCap) p.events |= POLLIN;
+  const std::size_t room = kInputCap - in_.size();
+  if (wantInput && room > 0) p.events |= POLLIN;
   if (outPos_ < out_.size()) p.events |= POLLOUT;
   const int r = ::poll(&p, 1, timeoutMs);
   if (r < 0) return errno == EINTR ? true : Fail("poll");
   if (r == 0) return true;
-  if (p.revents & POLLIN) {
+  if (p.revents & POLLNVAL) return Lose();
+  const bool hangup = (p.revents & (POLLHUP | POLLERR)) != 0;
+  if ((p.revents & POLLIN) || hangup) {
+    // Bytes that arrived before a hang-up are still taken; a read of nothing after the poll
+    // said there was something, or an I/O error, is the device going away.
+    if (room == 0) return hangup ? Lose() : true;
     uint8_t chunk[4096];
-    const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, kInputCap - in_.size()));
+    const ssize_t n = ::read(fd_, chunk, std::min(sizeof chunk, room));
     if (n > 0) {
       in_.insert(in_.end(), chunk, chunk + n);
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-      return Fail("read");
+    } else if (n == 0) {
+      return Lose();
+    } else if (errno == EAGAIN || errno == EINTR) {
+      if (hangup) return Lose();
+    } else {
+      return Lose();
     }
   }
   if (p.revents & POLLOUT) {
     if (!FlushOut()) return false;
   }
-  if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN)) {
-    errno = EIO;
-    return Fail("device");
-  }
   return true;
 }
 
 bool PosixSerialPort::StartWrite(const uint8_t* data, std::size_t n) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || gone_) return false;
   writeFailed_ = false;
   out_.insert(out_.end(), data, data + n);
   const auto now = Clock::now();
@@ -218,7 +241,7 @@ bool PosixSerialPort::StartWrite(const uint8_t* data, std::size_t n) {
 }
 
 WriteState PosixSerialPort::PollWrite(int timeoutMs) {
-  if (fd_ < 0) return WriteState::Failed;
+  if (fd_ < 0 || gone_) return WriteState::Failed;
   const auto deadline = Clock::now() + milliseconds(timeoutMs);
   for (;;) {
     if (writeFailed_ || !FlushOut()) return WriteState::Failed;
@@ -241,6 +264,7 @@ int PosixSerialPort::Read(uint8_t* buf, std::size_t max, int timeoutMs) {
     Sleep(timeoutMs);
     return -1;
   }
+  if (gone_) return -1;
   const auto deadline = Clock::now() + milliseconds(timeoutMs);
   for (bool first = true;; first = false) {
     if (!in_.empty()) {
@@ -251,7 +275,9 @@ int PosixSerialPort::Read(uint8_t* buf, std::size_t max, int timeoutMs) {
     }
     if (!first && Clock::now() >= deadline) return 0;
     if (!Service(MsUntil(deadline), true)) {
-      // A broken device reports at once; sleep out the time-out rather than spin.
+      if (gone_ && !in_.empty()) continue;  // hand out what came before the hang-up first
+      if (gone_) return -1;
+      // Another error reports at once; sleep out the time-out rather than spin.
       Sleep(MsUntil(deadline));
       return -1;
     }

@@ -36,8 +36,8 @@ class PosixSerialPort final : public SerialPort {
   void Wait(int timeoutMs) override;
   void PurgeInput() override;
   void PurgeOutput() override;
-  void AbortRead() override {}
   void ClearError() override;
+  bool Gone() const override { return gone_; }
   std::string ErrorText() const override { return error_; }
 
  private:
@@ -49,6 +49,9 @@ class PosixSerialPort final : public SerialPort {
   bool FlushOut();
   int OutputQueued() const;
   bool Fail(const std::string& what);
+  // The device hung up or failed: drop the bytes queued for it; every call fails from now on
+  // (bytes received before stay readable).
+  bool Lose();
 
   Options options_;
   int fd_ = -1;
@@ -59,6 +62,7 @@ class PosixSerialPort final : public SerialPort {
   std::size_t outPos_ = 0;
   TimePoint lineFreeAt_{};
   bool writeFailed_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace kvr::platform

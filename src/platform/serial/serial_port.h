@@ -31,7 +31,8 @@ class SerialPort {
   virtual WriteState PollWrite(int timeoutMs) = 0;
 
   // Returns up to `max` received bytes, waiting up to timeoutMs for the first one:
-  // the count, 0 when nothing arrived in time, -1 on a port error (after waiting out the time-out).
+  // the count, 0 when nothing arrived in time, -1 on a port error. Once the device is gone a
+  // read fails at once: the caller stops instead of reading again.
   virtual int Read(uint8_t* buf, std::size_t max, int timeoutMs) = 0;
 
   // Sleeps timeoutMs while the port keeps receiving into its buffer and sending queued bytes.
@@ -39,8 +40,11 @@ class SerialPort {
 
   virtual void PurgeInput() = 0;   // drops received bytes not yet read
   virtual void PurgeOutput() = 0;  // drops bytes not yet sent
-  virtual void AbortRead() = 0;    // ends a pending read; received bytes stay buffered
   virtual void ClearError() = 0;   // clears the port's error state after a failed read
+
+  // True once the device hung up or failed (unplugged, the other end closed): nothing more
+  // can pass until it is closed and opened again. ErrorText() then says so.
+  virtual bool Gone() const = 0;
 
   virtual std::string ErrorText() const = 0;
 };

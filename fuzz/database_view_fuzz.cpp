@@ -1,4 +1,6 @@
-// Fuzz target: any bytes as a database file, loaded, repaired and shown.
+// Fuzz target: any bytes as a database file, loaded, repaired and shown as `kvr show` shows it
+// (text, and JSON for about half of the inputs). Slow per input; fuzz_database_load covers the
+// loader at full speed.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,0 +1,137 @@
+// The database read ("Read from KVR"), after the link set-up: "read database", then at high
+// speed a request for each of the three packets (0x90 instead of a packet: no more data), at
+// low speed one request for the 10963-byte message; each asked for up to three times. Only a
+// complete image replaces the records.
+#include <algorithm>
+
+#include "link/link_engine.h"
+
+namespace kvr::link {
+
+void LinkEngine::StepReceive() {
+  switch (state_) {
+    case State::kSendCommand:
+      SendCommand(kReadDatabase);
+      packetCount_ = kDatabasePackets;
+      state_ = State::kWaitCommand;
+      break;
+
+    case State::kWaitCommand:
+      if (highSpeed_ ? WaitResponse(kAcknowledge) : WaitResponse(kReadDatabase)) {
+        Pause(timing::kShort, State::kFirstPacket);
+      } else if (!GiveUp()) {
+        Pause(timing::kRetry, State::kSendCommand);
+      } else {
+        Fail(text::kNotAccepted);
+        state_ = State::kClosing;
+      }
+      break;
+
+    case State::kFirstPacket:
+      retries_ = 0;
+      packetIndex_ = 0;
+      voiceSlot_ = 0;
+      ui_.SetStatus("");
+      state_ = State::kSendPacket;
+      break;
+
+    case State::kSendPacket: {
+      static const char* const kTry[] = {"", " - second try.", " - third try."};
+      const char* attempt = kTry[std::clamp(retries_, 0, 2)];
+      if (highSpeed_) {
+        ui_.SetActivity("Waiting for packet " + std::to_string(packetIndex_ + 1) + attempt);
+        MakeTXMessage(kRequestPacket, static_cast<uint16_t>(packetIndex_), false);
+        showPacketText_ = true;
+      } else {
+        ui_.SetActivity(std::string("Receiving data") + (retries_ == 0 ? "." : attempt));
+        MakeTXMessage(kSendData, kDefaultNumber, false);
+        ui_.SetStatus("");
+      }
+      TransmitMessage();
+      state_ = State::kWaitPacket;
+      break;
+    }
+
+    case State::kWaitPacket:
+      if (highSpeed_) {
+        if (WaitResponse(kDataPacket)) {
+          Pause(timing::kShort, State::kNextPacket);
+          break;
+        }
+        // An intact 0x90 instead of a packet: the unit has no more data. A database needs all
+        // its packets: a partly filled buffer is never taken apart. A packet with another
+        // number than the one asked for (a stale or repeated one) is a failed attempt.
+        const bool endOfData = collector_.verdict() == Verdict::WrongCode &&
+                               collector_.code() == kAcknowledge &&
+                               collector_.count() == kShortFrameLength;
+        if (endOfData && packetIndex_ >= packetCount_) {
+          state_ = State::kFinish;
+          break;
+        }
+        if (endOfData || GiveUp()) {
+          const std::string why = text::kPacketFailed + std::to_string(packetIndex_ + 1);
+          ui_.SetActivity(text::kReadFailedActivity);
+          ui_.SetStatus(why);
+          Fail(why);
+          Pause(timing::kResult, State::kReadFailed);
+        } else {
+          Pause(timing::kRerequest, State::kSendPacket);
+        }
+      } else {
+        if (WaitResponse(kDatabaseMessage)) {
+          Pause(timing::kShort, State::kNextPacket);
+        } else if (!GiveUp()) {
+          if (rxError_ == 1) {
+            ui_.SetStatus("Comm error - data message short by " + std::to_string(shortBy_) +
+                          " characters.");
+          } else if (rxError_ == 2) {
+            ui_.SetStatus("Checksum error in received data.");
+          }
+          Pause(timing::kLowRerequest, State::kSendPacket);
+        } else {
+          std::string why = text::kLowReadFailed;
+          if (rxError_ == 1) {
+            why = " - data message short by " + std::to_string(shortBy_) + " characters.";
+          } else if (rxError_ == 2) {
+            why = " - checksum error in received data.";
+          }
+          ui_.SetActivity(text::kLowReadFailed);
+          ui_.SetStatus(why);
+          Fail(rxError_ == 0 ? why : text::kLowReadFailed + why);
+          Pause(timing::kFailure, State::kReadFailed);
+        }
+      }
+      break;
+
+    case State::kNextPacket:
+      if (highSpeed_) {
+        ui_.SetStatus("Received packet " + std::to_string(packetIndex_));
+        retries_ = 0;
+        if (packetIndex_ == packetCount_) {
+          Pause(timing::kShort, State::kFinish);
+        } else {
+          state_ = State::kSendPacket;
+        }
+      } else {
+        ui_.FocusProgress();
+        Pause(timing::kShort, State::kFinish);
+      }
+      break;
+
+    case State::kFinish:
+      TakeImageApart();
+      ui_.SetActivity(text::kReadDone);
+      SetStatusLine(text::kReadDone);
+      ui_.SetStatus(text::kSuccess);
+      succeeded_ = true;
+      Pause(timing::kResult, State::kClosing);
+      break;
+
+    case State::kReadFailed:
+    default:
+      state_ = State::kClosing;
+      break;
+  }
+}
+
+}  // namespace kvr::link

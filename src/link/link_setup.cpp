@@ -1,0 +1,98 @@
+// The link set-up handshake that starts every operation and the closing steps that end it.
+//
+// High speed: 0x88 is sent, a lost reply resends it once silently, then the reply is awaited
+// twice more without resending; after that the line drops to 4800 baud, where 0x88 is sent up
+// to four times. No answer at either speed: "Communications Failure - Check connection.".
+#include "link/link_engine.h"
+
+namespace kvr::link {
+
+void LinkEngine::StepLink() {
+  switch (state_) {
+    case State::kStart:  // the port is open already
+      progressKind_ = ProgressKind::Data;
+      ui_.OpenProgress(progressKind_);
+      progressOpen_ = true;
+      BoostSpeed();
+      highSpeed_ = true;
+      state_ = State::kTryLink;
+      break;
+
+    case State::kTryLink:
+      retries_ = -1;
+      ui_.SetActivity(highSpeed_ ? text::kHighLink : text::kLowLink);
+      state_ = State::kSendLinkCheck;
+      break;
+
+    case State::kSendLinkCheck:
+      SendCommand(kLinkCheck);
+      state_ = State::kWaitLinkCheck;
+      break;
+
+    case State::kWaitLinkCheck: {
+      if (WaitResponse(kAcknowledge)) {
+        retries_ = 0;
+        Pause(timing::kShort, State::kSendCommand);
+        break;
+      }
+      ++retries_;
+      const bool isSend = op_ == Op::Send;
+      if (deviceGone_) {
+        ui_.SetStatus(text::kCommFailure);
+        SetStatusLine(text::kCommFailure);
+        Fail(text::kCommFailure);
+        state_ = State::kClosing;
+      } else if (retries_ == 0) {
+        Pause(timing::kRetry, State::kSendLinkCheck);  // the first miss: send again, silently
+      } else if (highSpeed_ && retries_ <= 2) {
+        if (isSend) ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
+        state_ = State::kWaitLinkCheck;  // wait again without sending
+      } else if (highSpeed_) {
+        highSpeed_ = false;
+        DropSpeed();
+        if (isSend) {
+          ui_.SetStatus("");
+          Pause(timing::kRetry, State::kTryLink);
+        } else {
+          state_ = State::kTryLink;
+        }
+      } else {
+        ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
+        if (retries_ <= 2) {
+          Pause(timing::kRetry, State::kSendLinkCheck);
+        } else {
+          ui_.SetStatus(text::kCommFailure);
+          SetStatusLine(text::kCommFailure);
+          Fail(text::kCommFailure);
+          state_ = State::kClosing;
+        }
+      }
+      break;
+    }
+
+    case State::kClosing:
+      if (deviceGone_) {  // nothing can be sent, nothing to wait for
+        state_ = State::kClosed;
+        break;
+      }
+      MakeTXMessage(kLinkCheck, kDefaultNumber, false);
+      TransmitMessage();
+      Pause(timing::kClosing, State::kClosed);
+      break;
+
+    case State::kClosed:
+      EndOperation();
+      port_.PurgeInput();
+      port_.PurgeOutput();
+      // A device that went away is let go; the next operation opens it afresh (a replugged
+      // adapter comes back as a new device).
+      if (deviceGone_) ReleasePort();
+      break;
+
+    default:
+      state_ = State::kClosing;
+      break;
+  }
+}
+
+}  // namespace kvr::link
