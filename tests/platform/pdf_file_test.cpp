@@ -13,13 +13,13 @@
 namespace kvr::pdf {
 namespace {
 
-using ::testing::ContainsRegex;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using kvr::testing::NormalisedLines;
 using kvr::testing::PdfInfo;
 using kvr::testing::PdfPagesText;
 using kvr::testing::ScratchDir;
+using ::testing::ContainsRegex;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // Pages that say which they are, with a Latin-1 byte and a control character among the text.
 class NumberedPages : public ui::Printout {

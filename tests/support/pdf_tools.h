@@ -41,7 +41,8 @@ inline std::string PdfInfo(const std::string& path, const std::string& field) {
 
 // Every page's text as `pdftotext -layout` lays it out.
 inline std::vector<std::string> PdfPagesText(const std::string& path) {
-  const std::string text = CommandOutput("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null");
+  const std::string text =
+      CommandOutput("pdftotext -layout " + ShellQuote(path) + " - 2>/dev/null");
   std::vector<std::string> pages;
   size_t start = 0;
   for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)

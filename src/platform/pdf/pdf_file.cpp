@@ -134,9 +134,8 @@ PdfFile::PdfFile(std::string path, const PageSetup& setup, const std::string& ti
   impl_->path = std::move(path);
   impl_->setup = setup;
   const bool a4 = setup.paper == Paper::A4;
-  impl_->surface = cairo_pdf_surface_create_for_stream(Append, &impl_->bytes,
-                                                       a4 ? kA4Width : kLetterWidth,
-                                                       a4 ? kA4Height : kLetterHeight);
+  impl_->surface = cairo_pdf_surface_create_for_stream(
+      Append, &impl_->bytes, a4 ? kA4Width : kLetterWidth, a4 ? kA4Height : kLetterHeight);
   impl_->Note(cairo_surface_status(impl_->surface));
   cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, KVR_PRODUCT_NAME);
@@ -151,8 +150,8 @@ ui::DC& PdfFile::Measure() {
   if (!d.measureDC) {
     d.scratch = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     d.scratchContext = PageContext(d.scratch, d.setup);
-    d.measureDC = std::make_unique<CairoDC>(d.scratchContext, d.fonts, PrintableSize(d.setup),
-                                            kDotsPerInch);
+    d.measureDC =
+        std::make_unique<CairoDC>(d.scratchContext, d.fonts, PrintableSize(d.setup), kDotsPerInch);
   }
   return *d.measureDC;
 }
