@@ -189,3 +189,16 @@ bool RenderPdf(ui::Printout& printout, const std::string& path, const PageSetup&
 }
 
 }  // namespace kvr::pdf
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVR_PDF_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KVR_PDF_LEAK_CHECKED)
+// Fontconfig 2.14 loses a few bytes while it parses its configuration, once per process; every
+// program that writes a PDF would otherwise end with a leak report in the sanitizer build.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
