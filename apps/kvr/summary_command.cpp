@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 
 #include "command.h"
 #include "database/dat_file.h"
@@ -54,6 +55,10 @@ void Summary(const std::string& file, const std::string& section) {
 void SummaryPdf(const std::string& file, const std::string& section, const std::string& out,
                 kvr::pdf::Paper paper) {
   Load(file);
+  // Replacing the database with its own summary would lose it.
+  std::error_code ec;
+  if (std::filesystem::equivalent(file, out, ec))
+    kvr::cli::Fail(out, "is the database itself; choose another name for the PDF");
   const std::string name = std::filesystem::path(file).filename().string();
   kvr::pdf::PdfFile pdf(out, kvr::pdf::PageSetup{paper}, "KVR Summary - " + name);
   ui::DC& measure = pdf.Measure();

@@ -174,7 +174,7 @@ TEST(KvrCliTest, PointsSheetRoundTripAndRefusals) {
 }
 
 // The PDF of the summary: a page for each page of the text rendering, on the chosen paper, with the
-// same lines; a file that cannot be written is one line and exit 1.
+// same lines; a PDF that cannot be written, or would replace the database, is one line and exit 1.
 TEST(KvrCliTest, SummaryPdfHasThePagesAndLinesOfTheText) {
   test::ScratchDir tmp;
   const std::string file = tmp.File("plant.dat");
@@ -208,10 +208,17 @@ TEST(KvrCliTest, SummaryPdfHasThePagesAndLinesOfTheText) {
           << "page " << i + 1;
   }
 
-  const std::string bad = tmp.File("none/plant.pdf");
-  const ToolRun run = Kvr(tmp, "summary '" + file + "' --pdf '" + bad + "'");
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "kvr: " + bad + ": No such file or directory\n");
+  const std::string saved = Slurp(file);
+  const std::pair<std::string, std::string> failures[] = {
+      {tmp.File("none/plant.pdf"), "No such file or directory"},
+      {file, "is the database itself; choose another name for the PDF"},
+  };
+  for (const auto& [out, reason] : failures) {
+    const ToolRun run = Kvr(tmp, "summary '" + file + "' --pdf '" + out + "'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "kvr: " + out + ": " + reason + "\n");
+  }
+  EXPECT_EQ(Slurp(file), saved);
   EXPECT_EQ(Kvr(tmp, "summary '" + file + "' --paper letter").code, 1);  // --paper needs --pdf
 }
 
