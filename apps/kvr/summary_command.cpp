@@ -1,20 +1,24 @@
-// `kvr summary` and `kvr check`: the summary pages as text, and the configuration warnings as a
-// script's test before a database ships.
+// `kvr summary` and `kvr check`: the summary pages as text or PDF, and the configuration warnings
+// as a script's test before a database ships.
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 
 #include "command.h"
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "platform/pdf/pdf_file.h"
 #include "summary/summary_pages.h"
 #include "summary/summary_text.h"
 
 namespace {
 
 using kvr::summary::Section;
+namespace ui = kvr::ui;
 
 // Opens the database as File > Open does, or fails with its message.
 void Load(const std::string& file) {
@@ -47,6 +51,28 @@ void Summary(const std::string& file, const std::string& section) {
   Flush();
 }
 
+// The pages drawn by the same code as the window's, one PDF page each.
+void SummaryPdf(const std::string& file, const std::string& section, const std::string& out,
+                kvr::pdf::Paper paper) {
+  Load(file);
+  // Replacing the database with its own summary would lose it.
+  std::error_code ec;
+  if (std::filesystem::equivalent(file, out, ec))
+    kvr::cli::Fail(out, "is the database itself; choose another name for the PDF");
+  const std::string name = std::filesystem::path(file).filename().string();
+  kvr::pdf::PdfFile pdf(out, kvr::pdf::PageSetup{paper}, "KVR Summary - " + name);
+  ui::DC& measure = pdf.Measure();
+  measure.SelectFont(kvr::summary::kPageFont);
+  kvr::summary::PageSequence pages(kSections.at(section), measure.LineHeight());
+  do {
+    ui::DC& dc = pdf.NewPage();
+    dc.SelectFont(kvr::summary::kPageFont);
+    pages.Draw(dc);
+  } while (pages.Next());
+  std::string error;
+  if (!pdf.Finish(&error)) kvr::cli::Fail(out, error);
+}
+
 // Exit status 3 when there is a warning, so a script can refuse the database.
 void Check(const std::string& file, bool json) {
   Load(file);
@@ -64,15 +90,31 @@ void AddSummary(CLI::App& app) {
   auto* sub = app.add_subcommand(
       "summary",
       "Print the summary pages of a database as the programmer's SUMMARY window shows them: each "
-      "line's texts in columns by their position, pages separated by a form feed.");
+      "line's texts in columns by their position, pages separated by a form feed. With --pdf, "
+      "write them to a PDF file instead, one PDF page per summary page, drawn as the window and "
+      "the printer draw them (Liberation Mono embedded).");
   auto file = std::make_shared<std::string>();
   auto section = std::make_shared<std::string>("all");
+  auto pdf = std::make_shared<std::string>();
+  auto paper = std::make_shared<std::string>("a4");
   sub->add_option("FILE", *file, "the .dat file")->required();
   sub->add_option("--section", *section,
                   "general, groups, points, directories, warnings, or all (the first four, as "
                   "the window's All prints them; default)")
       ->check(CLI::IsMember({"general", "groups", "points", "directories", "warnings", "all"}));
-  sub->callback([file, section] { Summary(*file, *section); });
+  auto* pdfOption = sub->add_option("--pdf", *pdf,
+                                    "write the pages to this PDF file (replaced if it exists) "
+                                    "instead of printing them as text");
+  sub->add_option("--paper", *paper, "paper size of the PDF: a4 (default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}))
+      ->needs(pdfOption);
+  sub->callback([file, section, pdf, paper] {
+    if (pdf->empty())
+      Summary(*file, *section);
+    else
+      SummaryPdf(*file, *section, *pdf,
+                 *paper == "letter" ? kvr::pdf::Paper::Letter : kvr::pdf::Paper::A4);
+  });
 
   auto* check = app.add_subcommand(
       "check",

@@ -13,6 +13,8 @@ namespace kvr::summary {
 
 // The header line at the top of every page.
 inline constexpr const char* kHeader = "KVR Alarm Reporting Unit  ---  Vantrel Engineering Ltd.";
+// The font the pages are drawn in, on screen, on paper and in a PDF.
+inline const ui::Font kPageFont{"Courier New", 8};
 // A page holds this many lines; the Points, Directories and Warnings pages break after it.
 inline constexpr int kLinesPerPage = 50;
 

@@ -10,20 +10,36 @@ std::vector<Section> SectionsOf(Section section) {
   return {section};
 }
 
+PageSequence::PageSequence(Section section, int lineHeight)
+    : sections_(SectionsOf(section)), lineHeight_(lineHeight), drawer_(lineHeight) {}
+
+void PageSequence::Draw(ui::DC& dc) {
+  drawer_.Draw(dc, sections_[index_]);
+}
+
+bool PageSequence::Next() {
+  // Each page either ends its section or hands the next page its first item; a page that does
+  // neither would repeat forever.
+  if (drawer_.nextPage > drawer_.page) {
+    ++drawer_.page;
+    return true;
+  }
+  if (++index_ >= sections_.size()) {
+    index_ = sections_.size() - 1;
+    return false;
+  }
+  drawer_ = SummaryPages(lineHeight_);
+  return true;
+}
+
 std::vector<std::string> PagesAsText(Section section) {
   std::vector<std::string> pages;
-  for (Section s : SectionsOf(section)) {
-    SummaryPages drawer(TextGridDC::kCellHeight);
-    for (;;) {
-      TextGridDC dc;
-      drawer.Draw(dc, s);
-      pages.push_back(dc.Text());
-      // Each page either ends its section or hands the next page its first item; a page that
-      // does neither would repeat forever.
-      if (drawer.nextPage <= drawer.page) break;
-      ++drawer.page;
-    }
-  }
+  PageSequence sequence(section, TextGridDC::kCellHeight);
+  do {
+    TextGridDC dc;
+    sequence.Draw(dc);
+    pages.push_back(dc.Text());
+  } while (sequence.Next());
   return pages;
 }
 

@@ -1,7 +1,8 @@
-// Every page of one or all summary sections, drawn in turn on the text grid: what `kvr summary`
-// prints, and the form the tests compare.
+// Every page of one or all summary sections, drawn in turn: on the text grid (what `kvr summary`
+// prints, and the form the tests compare) or on any other DC, such as a PDF page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,25 @@ std::vector<std::string> PagesAsText(Section section);
 
 // The sections a section stands for, in printing order.
 std::vector<Section> SectionsOf(Section section);
+
+// Steps through the pages of a section (All: the sections of SectionsOf) in printing order:
+//   PageSequence pages(section, lineHeight);
+//   do pages.Draw(dc_of_this_page); while (pages.Next());
+class PageSequence {
+ public:
+  // `lineHeight`: the line height of the font the pages are drawn with.
+  PageSequence(Section section, int lineHeight);
+
+  // Draws the current page.
+  void Draw(ui::DC& dc);
+  // Moves to the page after the one drawn last; false when that one was the last.
+  bool Next();
+
+ private:
+  std::vector<Section> sections_;
+  std::size_t index_ = 0;
+  int lineHeight_;
+  SummaryPages drawer_;
+};
 
 }  // namespace kvr::summary

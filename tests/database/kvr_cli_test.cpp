@@ -1,4 +1,4 @@
-// `kvr new`, `kvr show` and `kvr points` end to end through the built tool.
+// `kvr new`, `kvr show`, `kvr points` and `kvr summary --pdf` end to end through the built tool.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +13,7 @@
 #include "database/dat_file.h"
 #include "database/database.h"
 #include "database/examples.h"
+#include "pdf_tools.h"
 #include "test_util.h"
 
 namespace kvr {
@@ -170,6 +171,55 @@ TEST(KvrCliTest, PointsSheetRoundTripAndRefusals) {
                          ":4: Point 5: Invalid file number.  Use 3 or 9 to 9999.\nkvr: " + file +
                          ": not changed, 2 rows were refused\n");
   EXPECT_EQ(Slurp(file), saved);
+}
+
+// The PDF of the summary: a page for each page of the text rendering, on the chosen paper, with the
+// same lines; a PDF that cannot be written, or would replace the database, is one line and exit 1.
+TEST(KvrCliTest, SummaryPdfHasThePagesAndLinesOfTheText) {
+  test::ScratchDir tmp;
+  const std::string file = tmp.File("plant.dat");
+  const std::string pdf = tmp.File("plant.pdf");
+  ASSERT_EQ(Kvr(tmp, "new plc5-example '" + file + "'").code, 0);
+  struct Case {
+    std::string section;
+    std::string paper;
+    std::string size;  // as pdfinfo gives it
+  };
+  const Case cases[] = {{"", "", "595.276 x 841.89 pts (A4)"},
+                        {" --section points", " --paper letter", "612 x 792 pts (letter)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    const ToolRun text = Kvr(tmp, "summary '" + file + "'" + c.section);
+    ASSERT_EQ(text.code, 0) << text.err;
+    std::vector<std::string> pages;
+    std::stringstream in(text.out);
+    for (std::string page; std::getline(in, page, '\f');) pages.push_back(page);
+
+    const ToolRun run =
+        Kvr(tmp, "summary '" + file + "' --pdf '" + pdf + "'" + c.section + c.paper);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(testing::PdfInfo(pdf, "Pages"), std::to_string(pages.size()));
+    EXPECT_EQ(testing::PdfInfo(pdf, "Page size"), c.size);
+    const std::vector<std::string> pdfPages = testing::PdfPagesText(pdf);
+    ASSERT_EQ(pdfPages.size(), pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      EXPECT_EQ(testing::NormalisedLines(pdfPages[i]), testing::NormalisedLines(pages[i]))
+          << "page " << i + 1;
+  }
+
+  const std::string saved = Slurp(file);
+  const std::pair<std::string, std::string> failures[] = {
+      {tmp.File("none/plant.pdf"), "No such file or directory"},
+      {file, "is the database itself; choose another name for the PDF"},
+  };
+  for (const auto& [out, reason] : failures) {
+    const ToolRun run = Kvr(tmp, "summary '" + file + "' --pdf '" + out + "'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "kvr: " + out + ": " + reason + "\n");
+  }
+  EXPECT_EQ(Slurp(file), saved);
+  EXPECT_EQ(Kvr(tmp, "summary '" + file + "' --paper letter").code, 1);  // --paper needs --pdf
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "pdf_tools.h"
 #include "platform/headless/headless_backend.h"
+#include "scratch_dir.h"
 #include "test_templates.h"
 
 namespace kvr {
@@ -219,19 +221,19 @@ TEST(HeadlessDriver, PrintingRecordsEveryPage) {
 TEST(HeadlessDriver, PrintToPdfWritesAPdfOrReportsFailure) {
   headless::TestUi ui;
   TwoPages printout;
-  auto dir = std::filesystem::temp_directory_path() / ("kvr_pdf_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto path = (dir / "out.pdf").string();
+  testing::ScratchDir dir;
+  const std::string path = dir.File("out.pdf");
   ASSERT_TRUE(ui::PrintToPdf(printout, path));
-  std::ifstream in(path, std::ios::binary);
-  std::string pdf((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
-  EXPECT_THAT(pdf, HasSubstr("/Count 2"));
-  EXPECT_THAT(pdf, HasSubstr("(Page \\(2\\)) Tj"));  // parentheses escaped
-  EXPECT_THAT(pdf, HasSubstr("%%EOF"));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-  EXPECT_FALSE(ui::PrintToPdf(printout, (dir / "missing" / "out.pdf").string()));
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(testing::PdfInfo(path, "Pages"), "2");
+  const auto pages = testing::PdfPagesText(path);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_THAT(testing::NormalisedLines(pages[1]), ElementsAre("Page (2)"));
+  ASSERT_EQ(ui.Prints().size(), 1u);
+  EXPECT_TRUE(ui.Prints()[0].toPdf);
+  EXPECT_EQ(ui.Prints()[0].pages.size(), 2u);
+  EXPECT_THAT(dir.Entries(), ElementsAre("out.pdf"));
+  EXPECT_FALSE(ui::PrintToPdf(printout, dir.File("missing/out.pdf")));
+  EXPECT_EQ(ui.Prints()[1].result, ui::PrintResult::Failed);
 }
 
 TEST(HeadlessDriver, HelpCallsAreRecorded) {

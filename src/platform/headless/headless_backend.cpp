@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "platform/headless/pdf_writer.h"
+#include "platform/pdf/pdf_file.h"
 
 namespace kvr::headless {
 
@@ -395,7 +395,8 @@ bool HeadlessBackend::PrintToPdf(ui::Printout& printout, const std::string& path
   PrintRecord r = RenderPages(printout);
   r.toPdf = true;
   r.path = path;
-  bool ok = WritePdf(path, r.pages);
+  // The recorded pages are for tests; the file is drawn anew with the PDF's own font metrics.
+  bool ok = pdf::RenderPdf(printout, path, pdf::PageSetup{}, nullptr);
   r.result = ok ? ui::PrintResult::Printed : ui::PrintResult::Failed;
   prints_.push_back(std::move(r));
   return ok;

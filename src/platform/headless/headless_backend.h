@@ -41,8 +41,9 @@
 // recorded as an error.
 //
 // Printing draws every page into a RecordingDC (a US Letter page, see recording_dc.h) and records
-// it; the print dialog answers SetPrintDialogAnswer. PrintToPdf also writes a real PDF of those
-// pages (pdf_writer.h) and returns false when the file cannot be written.
+// it; the print dialog answers SetPrintDialogAnswer. PrintToPdf records the pages the same way and
+// also writes a real PDF of them on A4 through cairo (platform/pdf), drawing the printout a second
+// time with the PDF's font metrics; it returns false when the file cannot be written.
 //
 // Time. PostDelayed callbacks fall due by platform::GetClock(): a test with a FakeClock advances it
 // and calls Pump() (or RunDueCallbacks()). Run(frame) creates the frame if needed, runs the due
