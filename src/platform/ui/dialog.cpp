@@ -306,6 +306,11 @@ void Dialog::UserFocus(int id) {
 
 void Dialog::UserDoubleClick(int id) { Fire(Notify::DblClk, id); }
 
+bool Dialog::UserKey(int id, int key, int modifiers) {
+  if (ended_) return false;
+  return EvControlKey(id, key, modifiers);
+}
+
 void Dialog::UserClose() {
   if (!ended_) EvClose();
 }
