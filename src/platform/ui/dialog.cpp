@@ -10,9 +10,7 @@ namespace {
 bool IsList(ControlKind k) {
   return k == ControlKind::DropDownList || k == ControlKind::ComboBox || k == ControlKind::ListBox;
 }
-bool IsPushButton(ControlKind k) {
-  return k == ControlKind::Button || k == ControlKind::DefButton;
-}
+bool IsPushButton(ControlKind k) { return k == ControlKind::Button || k == ControlKind::DefButton; }
 }  // namespace
 
 Dialog::Dialog(Owner* parent, const DialogTemplate& tpl)
@@ -33,9 +31,7 @@ Dialog::~Dialog() {
   if (peer_ && created_ && !ended_) peer_->DestroyWindow();
 }
 
-void* Dialog::NativeHandle() const {
-  return peer_ && created_ ? peer_->NativeHandle() : nullptr;
-}
+void* Dialog::NativeHandle() const { return peer_ && created_ ? peer_->NativeHandle() : nullptr; }
 
 int Dialog::Execute() {
   ended_ = false;
@@ -64,9 +60,7 @@ void Dialog::CloseWindow(int result) {
   if (CanClose()) End(result);
 }
 
-void Dialog::Destroy(int result) {
-  End(result);
-}
+void Dialog::Destroy(int result) { End(result); }
 
 void Dialog::End(int result) {
   if (ended_) return;
@@ -312,9 +306,7 @@ void Dialog::UserFocus(int id) {
   Fire(Notify::SetFocus, id);
 }
 
-void Dialog::UserDoubleClick(int id) {
-  Fire(Notify::DblClk, id);
-}
+void Dialog::UserDoubleClick(int id) { Fire(Notify::DblClk, id); }
 
 bool Dialog::UserKey(int id, int key, int modifiers) {
   if (ended_) return false;

@@ -29,11 +29,11 @@ struct ControlState {
   int value = 0;                   // progress bar
   int rangeMin = 0;
   int rangeMax = 100;
-  int limit = 0;  // edit text limit; 0 none
+  int limit = 0;                   // edit text limit; 0 none
   bool readOnly = false;
   bool enabled = true;
   bool visible = true;
-  int selStart = 0;  // selected text of an edit field
+  int selStart = 0;                // selected text of an edit field
   int selEnd = 0;
   std::string tooltip;
 };
@@ -125,13 +125,13 @@ class Dialog : public Owner {
   // What the user does, as reported by a backend (or a test through the headless backend).
   // Each updates the control's value and then runs the response table.
   void UserSetText(int id, std::string_view text);  // typing; fires Change
-  void UserClick(int id);              // buttons, check boxes, radio buttons; statics with an id
-  void UserSelect(int id, int index);  // list and combo boxes; fires SelChange
-  void UserFocus(int id);              // fires KillFocus on the old, SetFocus on the new
+  void UserClick(int id);  // buttons, check boxes, radio buttons; statics with an id
+  void UserSelect(int id, int index);               // list and combo boxes; fires SelChange
+  void UserFocus(int id);                           // fires KillFocus on the old, SetFocus on the new
   void UserDoubleClick(int id);
   // A key in the focused control; true when the dialog took it (the control must not).
   bool UserKey(int id, int key, int modifiers = 0);
-  void UserClose();  // close box or Escape
+  void UserClose();                                 // close box or Escape
 
   bool Ended() const { return ended_; }
   int Result() const { return result_; }
