@@ -11,6 +11,8 @@
 
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "directories/copy_dir_dialog.h"
+#include "directories/dir_win.h"
 #include "general/general_dialog.h"
 #include "groups/group_dialog.h"
 #include "link/pgm_dialog.h"
@@ -97,8 +99,8 @@ void BaseWindow::RegisterCommands() {
   OnCommand(CM_POINTS, [this] { CmPoints(); });
   OnEnable(CM_POINTS, [] { return pointson != 0; });
   for (int i = 0; i < 6; ++i) {
-    OnCommand(DirCommand(i), [this, i] { CmDir(i); });
-    OnEnable(DirCommand(i), [i] { return DirOnFlag(static_cast<std::size_t>(i)) != 0; });
+    OnCommand(resources::DirCommand(i), [this, i] { CmDir(i); });
+    OnEnable(resources::DirCommand(i), [i] { return DirOnFlag(static_cast<std::size_t>(i)) != 0; });
   }
   OnCommand(CM_COPYDIR, [this] { CmCopyDir(); });
   OnCommand(CM_PROGRAM, [this] { CmProgram(); });
@@ -222,11 +224,6 @@ void BaseWindow::cmExit() {
   if (ui::Frame* f = app_.Frame()) f->EvClose();
 }
 
-void BaseWindow::NotAvailable(const std::string& what) {
-  ui::MessageBox(Owner(), what + " is not available in this build yet.", "Information",
-                 ui::Buttons::Ok, ui::Icon::Information);
-}
-
 void BaseWindow::CmSummary() {
   // One summary at a time: a new one replaces the open one and starts at General.
   if (summary::PWin != nullptr) summary::PWin->Destroy();
@@ -251,11 +248,13 @@ void BaseWindow::CmPoints() {
 }
 
 void BaseWindow::CmDir(int index) {
-  NotAvailable(std::string("The Directory ") + static_cast<char>('A' + index) + " window");
+  // One window per directory; while any is open the file and programming commands wait for it.
+  OpenDirWin(index, Owner());
 }
 
 void BaseWindow::CmCopyDir() {
-  NotAvailable("Directory copy");
+  CopyDirDialog(Owner()).Execute();
+  Invalidate();
 }
 
 void BaseWindow::CmProgram() {

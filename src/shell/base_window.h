@@ -36,8 +36,6 @@ class BaseWindow : public ui::Window {
   void RegisterCommands();
   void InitConfigFile();
   void InitDatabaseFile();
-  // Tells the operator that an editor of a later build is not here yet.
-  void NotAvailable(const std::string& what);
   ui::Owner* Owner() const;
 
   Main& app_;

@@ -6,8 +6,10 @@
 
 #include "kvr_version.h"
 #include "platform/ui/icon.h"
+#include "directories/dir_win.h"
 #include "points/points_win.h"
 #include "resources/common_templates.h"
+#include "resources/directory_templates.h"
 #include "resources/points_templates.h"
 #include "resources/shell_resources.h"
 #include "shell/base_window.h"
@@ -148,27 +150,28 @@ TEST_F(MainWindowTest, AvailabilityFlagsGreyTheirCommands) {
   EXPECT_TRUE(ui_.Errors().empty());
 }
 
-TEST_F(MainWindowTest, EditorsOfLaterBuildsSayTheyAreNotAvailable) {
-  struct Case {
-    int command;
-    const char* text;
-  };
-  const Case cases[] = {
-      {CM_DIRA, "The Directory A window is not available in this build yet."},
-      {CM_DIRF, "The Directory F window is not available in this build yet."},
-      {CM_COPYDIR, "Directory copy is not available in this build yet."},
-  };
-  for (const Case& c : cases) {
-    ui_.ClearRecords();
-    EXPECT_TRUE(Frame().Command(c.command));
-    ASSERT_THAT(Texts(), ElementsAre(c.text));
-    EXPECT_EQ(ui_.MessageBoxes()[0].icon, ui::Icon::Information);
-    EXPECT_EQ(ui_.MessageBoxes()[0].buttons, ui::Buttons::Ok);
-  }
-  // Nothing was opened, so nothing is greyed.
+// Directory A..F opens one window per directory; while any is open the file and programming
+// commands wait. Copy Directory runs its dialog.
+TEST_F(MainWindowTest, DirectoryCommandsOpenTheirWindowsAndTheCopyDialog) {
+  EXPECT_TRUE(Frame().Command(CM_DIRA));
+  ASSERT_NE(DW, nullptr);
+  DirWin* a = DW;
+  EXPECT_EQ(a->Caption(), "DIRECTORY A");
+  EXPECT_FALSE(Frame().IsCommandEnabled(CM_DIRA));
+  EXPECT_TRUE(Frame().IsCommandEnabled(CM_DIRF));
+  EXPECT_EQ(fileon, 0);
+  EXPECT_EQ(pgmon, 0);
+  EXPECT_TRUE(Frame().Command(CM_DIRF));
+  EXPECT_EQ(DW->Caption(), "DIRECTORY F");
+  EXPECT_EQ(DirsOpen, 2);
+  DW->CmWinExit();
+  a->CmWinExit();
   EXPECT_EQ(fileon, 1);
-  EXPECT_EQ(pointson, 1);
   EXPECT_EQ(pgmon, 1);
+
+  ui_.OnDialogOnce(resources::kCopyDirTemplateName, [](ui::Dialog& d) { d.UserClick(ui::IDCANCEL); });
+  EXPECT_TRUE(Frame().Command(CM_COPYDIR));
+  EXPECT_EQ(ui_.DialogNames().back(), resources::kCopyDirTemplateName);
 }
 
 // Points opens one list; while it is open the file and programming commands wait, and closing the
@@ -333,8 +336,8 @@ TEST_F(MainWindowTest, F1OpensContentsAndACommandWhileF1IsHeldOpensItsTopic) {
   EXPECT_TRUE(Texts().empty());
 
   // Released: commands run again.
-  Frame().Command(CM_COPYDIR);
-  EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_TRUE(Frame().Command(CM_SUMMARY));
+  EXPECT_NE(summary::PWin, nullptr);
 }
 
 TEST_F(MainWindowTest, HelpMenuCommands) {

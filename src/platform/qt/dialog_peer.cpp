@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,12 +308,31 @@ void TemplateDialog::Connect(const ui::ControlSpec& def, QWidget* w) {
   if (def.kind != ControlKind::Static && def.kind != ControlKind::GroupBox &&
       def.kind != ControlKind::ProgressBar)
     Watch(w, id);
+  // A static with an id reports clicks on it.
+  if (def.kind == ControlKind::Static) {
+    w->installEventFilter(this);
+    w->setProperty("kvrId", id);
+    w->setProperty("kvrClicks", true);
+  }
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn && model_ && !syncing_) {
     QVariant id = watched->property("kvrId");
     if (id.isValid()) model_->UserFocus(id.toInt());
+  }
+  if (event->type() == QEvent::MouseButtonPress && model_ && !syncing_ &&
+      watched->property("kvrClicks").toBool()) {
+    model_->UserClick(watched->property("kvrId").toInt());
+    return true;  // the dialog may be gone: nothing more here
+  }
+  if (event->type() == QEvent::KeyPress && model_ && !syncing_) {
+    QVariant id = watched->property("kvrId");
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int vk = VirtualKey(key->key());
+    // The dialog may end inside UserKey: a taken key is swallowed and nothing else is touched.
+    if (id.isValid() && vk != 0 && model_->UserKey(id.toInt(), vk, ModifierBits(key->modifiers())))
+      return true;
   }
   return QDialog::eventFilter(watched, event);
 }

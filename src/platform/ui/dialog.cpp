@@ -300,11 +300,18 @@ void Dialog::UserFocus(int id) {
   int old = focusId_;
   if (old == id) return;
   if (old != 0) Fire(Notify::KillFocus, old);
+  // A kill-focus handler that moved the focus elsewhere has the last word, as on screen.
+  if (focusId_ != old) return;
   focusId_ = id;
   Fire(Notify::SetFocus, id);
 }
 
 void Dialog::UserDoubleClick(int id) { Fire(Notify::DblClk, id); }
+
+bool Dialog::UserKey(int id, int key, int modifiers) {
+  if (ended_) return false;
+  return EvControlKey(id, key, modifiers);
+}
 
 void Dialog::UserClose() {
   if (!ended_) EvClose();

@@ -73,6 +73,13 @@ class Dialog : public Owner {
   virtual void CmOk() { CloseWindow(IDOK); }
   virtual void CmCancel() { Destroy(IDCANCEL); }
   virtual void EvClose() { CmCancel(); }
+  // A key pressed in control `id`, before the control handles it; true swallows the key.
+  virtual bool EvControlKey(int id, int key, int modifiers) {
+    (void)id;
+    (void)key;
+    (void)modifiers;
+    return false;
+  }
 
   // Controls, by id.
   std::string GetText(int id) const;
@@ -118,10 +125,12 @@ class Dialog : public Owner {
   // What the user does, as reported by a backend (or a test through the headless backend).
   // Each updates the control's value and then runs the response table.
   void UserSetText(int id, std::string_view text);  // typing; fires Change
-  void UserClick(int id);                           // buttons, check boxes, radio buttons
+  void UserClick(int id);  // buttons, check boxes, radio buttons; statics with an id
   void UserSelect(int id, int index);               // list and combo boxes; fires SelChange
   void UserFocus(int id);                           // fires KillFocus on the old, SetFocus on the new
   void UserDoubleClick(int id);
+  // A key in the focused control; true when the dialog took it (the control must not).
+  bool UserKey(int id, int key, int modifiers = 0);
   void UserClose();                                 // close box or Escape
 
   bool Ended() const { return ended_; }

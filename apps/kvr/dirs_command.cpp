@@ -1,0 +1,104 @@
+// `kvr dirs export|import`: the call-out directories A to F as text, one line per directory line,
+// so a site's call-out lists can be reviewed, kept in version control and copied between sites.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "command.h"
+#include "database/dat_file.h"
+#include "database/database.h"
+#include "directories/dir_text.h"
+
+namespace {
+
+// Opens the database as File > Open does, or fails with its message.
+void Load(const std::string& file) {
+  if (!kvr::CheckFileExt(file))
+    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
+  kvr::ResetProcessState();
+  const kvr::FileError error = kvr::LoadDatabaseFile(file);
+  if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
+}
+
+void Export(const std::string& file, const std::string& out) {
+  Load(file);
+  const std::string text = kvr::ExportDirectoriesText();
+  if (out.empty() || out == "-") {
+    std::cout << text;
+    std::cout.flush();
+    if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
+    return;
+  }
+  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
+  stream << text;
+  stream.close();
+  if (!stream) kvr::cli::Fail(out, "cannot write the file");
+}
+
+void Import(const std::string& file, const std::string& in) {
+  Load(file);
+  std::ifstream stream(in, std::ios::binary);
+  if (!stream) kvr::cli::Fail(in, "cannot open the file");
+  const std::string text((std::istreambuf_iterator<char>(stream)), {});
+  if (stream.bad()) kvr::cli::Fail(in, "cannot read the file");
+
+  const kvr::DirTextImport result = kvr::ImportDirectoriesText(text, in);
+  for (const std::string& warning : result.warnings) std::cerr << warning << '\n';
+  if (!result.Ok()) {
+    for (const std::string& line : result.refused) std::cerr << line << '\n';
+    std::cerr << "kvr: " << file << ": not changed, " << result.refused.size()
+              << (result.refused.size() == 1 ? " line was" : " lines were") << " refused"
+              << std::endl;
+    throw CLI::RuntimeError(1);
+  }
+  const int changed = kvr::StoreImportedDirectories(result);
+  if (changed > 0) {
+    const kvr::FileError error = kvr::SaveDatabaseFile(file, true);
+    if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
+  }
+  std::cout << changed << (changed == 1 ? " directory" : " directories") << " changed" << std::endl;
+}
+
+void AddDirs(CLI::App& app) {
+  auto* dirs = app.add_subcommand(
+      "dirs", "The call-out directories A to F as text, one line per directory line.");
+  dirs->require_subcommand(1);
+
+  auto* exp = dirs->add_subcommand(
+      "export",
+      "Write every used line of directories A to F of FILE.dat as one text line: the letter,\n"
+      "the line number, a blank, then the line as the directory window shows it, e.g.\n"
+      "  A1 [DIAL]5553817 [WAIT]5 [DTMF]274 [VOICE]\n"
+      "An empty directory writes nothing.");
+  auto expFile = std::make_shared<std::string>();
+  auto expOut = std::make_shared<std::string>();
+  exp->add_option("FILE", *expFile, "the .dat file")->required();
+  exp->add_option("-o,--output", *expOut, "write the text here instead of to standard output");
+  exp->callback([expFile, expOut] { Export(*expFile, *expOut); });
+
+  auto* imp = dirs->add_subcommand(
+      "import",
+      "Replace every directory that IN.txt mentions (the others keep their contents), each line\n"
+      "built as in the line editor.");
+  imp->footer(
+      "Lines of a directory are numbered 1, 2, 3 ... in order; blank lines and lines starting\n"
+      "with # are ignored. Each line's commands are pressed one after another on an empty line,\n"
+      "so every rule of the line editor applies with its message; then the arguments are\n"
+      "checked as OK checks them. A warning is printed as IN.txt:LINE: warning: message and the\n"
+      "line is kept as it is. Then the directory window's rules apply: nothing after an Auto Ack\n"
+      "line, 118 characters a line, 256 bytes a directory. Every refused line is reported as\n"
+      "IN.txt:LINE: Directory A, Line n: message, and then nothing is written. On success the\n"
+      "file is saved as File > Save does, and the number of changed directories is printed.\n"
+      "Exit status 1 on any refusal or error.");
+  auto impFile = std::make_shared<std::string>();
+  auto impIn = std::make_shared<std::string>();
+  imp->add_option("FILE", *impFile, "the .dat file to change")->required();
+  imp->add_option("IN", *impIn, "the text file")->required();
+  imp->callback([impFile, impIn] { Import(*impFile, *impIn); });
+}
+
+const kvr::cli::Command registerDirs(26, AddDirs);
+
+}  // namespace
