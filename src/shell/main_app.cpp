@@ -264,7 +264,7 @@ void Main::CmHelpContents() {
   OpenHelp(ui::HelpCommand::Contents, 0);
 }
 void Main::CmHelpUsing() {
-  OpenHelp(ui::HelpCommand::HelpOnHelp, 0);
+  OpenHelp(ui::HelpCommand::HelpOnHelp, CM_HELPUSING);  // its own topic, not the contents
 }
 void Main::CmHelpAbout() {
   KVRAboutDlg(frame_.get()).Execute();

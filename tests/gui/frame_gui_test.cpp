@@ -334,6 +334,31 @@ TEST(HelpGui, ViewerShowsTopicsByIdAndRefusesUnknownOnes) {
   ui::SetHelpTopics({});
 }
 
+// Help opens clear of the main window's menus, keeps the page asked for once its list has the
+// focus, and closes with Escape.
+TEST_F(FrameGui, HelpOpensClearOfTheMenusKeepsItsPageAndClosesWithEscape) {
+  ui::SetHelpTopics({{0, "Contents", "Start here."}, {2002, "Using help", "Choose a topic."}});
+  auto* backend = dynamic_cast<qtui::QtBackend*>(ui::InstalledBackend());
+  ASSERT_NE(backend, nullptr);
+  struct Case {
+    int topic;
+    const char* shown;
+  };
+  for (const Case& c : {Case{2002, "Choose a topic."}, Case{0, "Shift+F1"}}) {
+    ASSERT_TRUE(ui::ShowHelp(&frame, "/tmp/kvr_help.hlp", ui::HelpCommand::HelpOnHelp, c.topic));
+    auto* viewer = static_cast<qtui::HelpViewer*>(backend->HelpWindow());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    const QRect menus(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+    EXPECT_FALSE(viewer->frameGeometry().intersects(menus)) << c.topic;
+    viewer->List()->setFocus();
+    EXPECT_THAT(viewer->Browser()->toPlainText().toStdString(), ::testing::HasSubstr(c.shown));
+    QTest::keyClick(viewer->List(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible()) << c.topic;
+  }
+  ui::SetHelpTopics({});
+}
+
 TEST(Conversions, KeysAndFileFilters) {
   using qtui::VirtualKey;
   EXPECT_EQ(VirtualKey(Qt::Key_A), 'A');

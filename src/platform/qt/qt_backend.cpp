@@ -324,7 +324,7 @@ bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
 
 bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
                          int contextId) {
-  (void)owner;  // the viewer stays open on its own, whatever opened it
+  // The viewer stays open on its own, whatever opened it; it only opens beside it.
   if (command == ui::HelpCommand::Context) {
     const auto& topics = ui::HelpTopics();
     if (std::none_of(topics.begin(), topics.end(),
@@ -343,12 +343,17 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
     viewer->setGeometry(geometry);
   }
   viewer->SetFile(ToQString(file));
+  if (!viewer->isVisible()) {
+    QWidget* near = WidgetOf(owner);
+    if (!near && d_->activeFrame) near = static_cast<QWidget*>(d_->activeFrame->NativeHandle());
+    viewer->PlaceBeside(near);
+  }
   switch (command) {
     case ui::HelpCommand::Contents:
       viewer->ShowContents();
       break;
     case ui::HelpCommand::HelpOnHelp:
-      viewer->ShowUsingHelp();
+      viewer->ShowUsingHelp(contextId);
       break;
     case ui::HelpCommand::Context:
       viewer->ShowTopic(contextId);
