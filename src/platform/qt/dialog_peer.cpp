@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <algorithm>
 
 #include "platform/qt/painter_dc.h"
@@ -74,6 +75,8 @@ void TemplateDialog::Build() {
   auto* root = new QGridLayout(this);
   // The dialog takes the size its contents need, and grows if a text grows.
   root->setSizeConstraint(QLayout::SetFixedSize);
+  // At least a character's width between a label and its field, whatever the style's spacing.
+  root->setHorizontalSpacing(std::max(root->horizontalSpacing(), CharWidth(this)));
 
   // Group boxes first, so that children can be placed whatever the template order.
   struct Box {
@@ -84,7 +87,9 @@ void TemplateDialog::Build() {
   for (const auto& def : tpl.controls) {
     if (def.kind != ControlKind::GroupBox || def.id == ui::IDC_STATIC) continue;
     auto* box = new QGroupBox(ToQString(def.text));
-    boxes[def.id] = {box, new QGridLayout(box)};
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(root->horizontalSpacing());
+    boxes[def.id] = {box, grid};
   }
 
   const auto& controls = tpl.controls;
@@ -135,6 +140,9 @@ void TemplateDialog::Build() {
   }
   for (const auto& def : controls)
     if (def.id != ui::IDC_STATIC) SyncControl(def.id);
+  // A row below everything, as wide as the title needs (kept by SyncCaption).
+  titleSpace_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  root->addItem(titleSpace_, root->rowCount(), 0, 1, std::max(1, root->columnCount()));
   for (auto& [key, group] : radio_) {
     QButtonGroup* g = group;
     connect(g, &QButtonGroup::buttonToggled, this, [this, g] { UpdateTabStop(g); });
@@ -336,7 +344,13 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TemplateDialog::SyncCaption() {
-  if (model_) setWindowTitle(ToQString(model_->Caption()));
+  if (!model_) return;
+  setWindowTitle(ToQString(model_->Caption()));
+  // Wide enough to show the whole title (the program's name when there is no caption).
+  if (titleSpace_) {
+    titleSpace_->changeSize(TitleBarWidth(this), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (layout()) layout()->invalidate();
+  }
 }
 
 void TemplateDialog::SyncControl(int id) {

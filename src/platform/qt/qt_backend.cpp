@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -234,6 +235,10 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
   QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, ownerWidget);
   box.setTextFormat(Qt::PlainText);
   box.setObjectName("messageBox");
+  // A short message must not cut the title (or the program's name shown for a box without one).
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(TitleBarWidth(&box), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
   const bool second = defaultButton == ui::DefaultButton::Second;
   if (buttons == ui::Buttons::YesNo) {
     box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_util.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QStringList>
 #include <QWidget>
@@ -105,6 +106,17 @@ QString StripMnemonic(const QString& text) {
 
 std::string ToStd(const QString& s) {
   return s.toUtf8().toStdString();
+}
+
+int TitleBarWidth(const QWidget* window) {
+  QString title = window->windowTitle();
+  if (title.isEmpty()) title = QCoreApplication::applicationName();
+  if (title.isEmpty()) return 0;
+  // Title bars mostly use a bold face of the application font.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  constexpr int kIconAndButtons = 130;
+  return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
 }
 
 void ReturnActivation(QWidget* owner) {

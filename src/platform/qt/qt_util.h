@@ -21,6 +21,11 @@ QString QtFileFilter(std::string_view filter);
 QString StripMnemonic(const QString& text);
 std::string ToStd(const QString& s);
 
+// The width a top-level window needs for its whole title in the title bar: the caption, or the
+// program's name that the window system shows for a window without one, plus room for the
+// title bar's icon and buttons.
+int TitleBarWidth(const QWidget* window);
+
 // A modal window that `owner` opened has closed: makes the owner's window the active one again.
 // Left alone, the window system may activate nothing (the closed window was the last one it
 // knew), and keys like Alt+H then reach no window until the user clicks one. Without a visible
