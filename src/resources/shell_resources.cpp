@@ -1,6 +1,7 @@
 #include "resources/shell_resources.h"
 
 #include "platform/ui/template_builder.h"
+#include "platform/ui/types.h"
 
 #include <string>
 
@@ -125,6 +126,15 @@ const ui::ToolbarSpec& MainToolbar() {
     return t;
   }();
   return toolbar;
+}
+
+const ui::AcceleratorTable& MainAccelerators() {
+  static const ui::AcceleratorTable keys{
+      {'O', ui::mod::Control, CM_FILEOPEN},
+      {'S', ui::mod::Control, CM_FILESAVE},
+      {'S', ui::mod::Control | ui::mod::Shift, CM_FILESAVEAS},
+  };
+  return keys;
 }
 
 const ui::HintTable& MainHints() {

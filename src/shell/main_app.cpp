@@ -64,6 +64,7 @@ void Main::InitMainWindow() {
   SetupSpeedBar();
   frame_->SetMenu(MainMenu());
   frame_->SetHints(MainHints());
+  frame_->SetAccelerators(MainAccelerators());
   frame_->SetKeyFilter(
       [this](int key, int modifiers, bool down) { return FilterKey(key, modifiers, down); });
   frame_->SetCommandFilter([this](int id) { return FilterCommand(id); });

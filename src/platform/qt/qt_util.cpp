@@ -67,6 +67,26 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
   return bits;
 }
 
+Qt::Key QtKey(int virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return static_cast<Qt::Key>(virtualKey);
+  if (virtualKey >= ui::key::F1 && virtualKey < ui::key::F1 + 24)
+    return static_cast<Qt::Key>(Qt::Key_F1 + (virtualKey - ui::key::F1));
+  for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                    Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
+    if (VirtualKey(k) == virtualKey) return k;
+  return static_cast<Qt::Key>(0);
+}
+
+Qt::KeyboardModifiers QtModifiers(int bits) {
+  Qt::KeyboardModifiers m;
+  if (bits & ui::mod::Shift) m |= Qt::ShiftModifier;
+  if (bits & ui::mod::Control) m |= Qt::ControlModifier;
+  if (bits & ui::mod::Alt) m |= Qt::AltModifier;
+  return m;
+}
+
 QString QtFileFilter(std::string_view filter) {
   const QStringList parts =
       QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');

@@ -15,6 +15,10 @@ namespace kvr::qtui {
 int VirtualKey(int qtKey);
 // Qt modifiers to our ui::mod bits.
 int ModifierBits(Qt::KeyboardModifiers modifiers);
+// Our virtual-key code and ui::mod bits to Qt's (the reverse of the two above); 0 / none when
+// there is no such key.
+Qt::Key QtKey(int virtualKey);
+Qt::KeyboardModifiers QtModifiers(int bits);
 // "Data files (*.dat)|*.dat|" to "Data files (*.dat)": one Qt filter per description|pattern pair.
 QString QtFileFilter(std::string_view filter);
 // Label text without its mnemonic marks ("&Name" -> "Name", "&&" -> "&").

@@ -314,6 +314,15 @@ void FrameHost::SyncFrame() {
     auto hint = hints.find(id);
     action->setStatusTip(hint == hints.end() ? QString() : ToQString(hint->second));
   }
+  // Accelerators: shortcuts of the frame's menu items (shown beside them, greyed with them).
+  for (const ui::Accelerator& a : frame_->Accelerators()) {
+    const QKeySequence keys(QtKey(a.key) | QtModifiers(a.modifiers));
+    for (const auto& [id, action] : binder_->Actions())
+      if (id == a.id && action && !action->property("kvrToolbar").toBool()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+      }
+  }
   status_->setText(ToQString(frame_->StatusText()));
   if (frame_->HelpCursor() != helpCursorOn_) {
     helpCursorOn_ = frame_->HelpCursor();
