@@ -184,14 +184,15 @@ const ui::DialogTemplate& AboutTemplate() {
   static const ui::DialogTemplate tpl =
       Template("29", "About the Caltone KVR",
                {
+                   Span(Control(ui::IDC_STATIC, ControlKind::Icon, "kvr", 0, 0), 1, 2),
                    Span(Control(IDC_ABOUT_TITLE, ControlKind::Static,
-                                "Caltone KVR Configuration Utility", 0, 0),
+                                "Caltone KVR Configuration Utility", 0, 1),
                         3),
-                   Span(Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0), 3),
-                   Span(Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0), 3),
-                   Span(Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0), 3),
-                   Span(Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0), 3),
-                   Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 1),
+                   Span(Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 1), 3),
+                   Span(Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 1), 3),
+                   Span(Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 1), 3),
+                   Span(Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 1), 3),
+                   Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 2),
                });
   return tpl;
 }

@@ -207,6 +207,21 @@ TEST_F(FrameGui, OwnerIsActiveAgainAfterADialogThatAskedANestedQuestion) {
   }
 }
 
+// The status bar carries the lock keys' lights; where the window system does not tell their state
+// (offscreen) they stay greyed.
+TEST_F(FrameGui, StatusBarHasTheLockIndicators) {
+  const std::optional<unsigned> on = qtui::LockIndicators();
+  const char* const locks[3][2] = {
+      {"capsLock", "CAPS"}, {"numLock", "NUM"}, {"scrollLock", "SCRL"}};
+  for (unsigned i = 0; i < 3; ++i) {
+    auto* light = main->statusBar()->findChild<QLabel*>(locks[i][0]);
+    ASSERT_NE(light, nullptr) << locks[i][0];
+    EXPECT_EQ(light->text(), locks[i][1]);
+    EXPECT_TRUE(light->isVisible());
+    EXPECT_EQ(light->isEnabled(), on && (*on & (1u << i))) << locks[i][0];
+  }
+}
+
 // A highlighted menu item puts its hint in the status bar. With KVR_SCREENSHOT_DIR set, also saves
 // a picture of the frame.
 TEST_F(FrameGui, MenuItemShowsItsHint) {

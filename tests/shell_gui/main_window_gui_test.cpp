@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,6 +147,19 @@ TEST_F(ShellGuiTest, StandardFileShortcuts) {
   DatabaseChanged = 1;
   QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(DatabaseChanged, 0) << "Ctrl+S saved the database";
+}
+
+TEST_F(ShellGuiTest, AboutBoxShowsTheProgramsIcon) {
+  bool sawIcon = false;
+  WhenModal([&](QWidget* about) {
+    EXPECT_EQ(about->windowTitle().toStdString(), "About the Caltone KVR");
+    for (QLabel* label : about->findChildren<QLabel*>())
+      if (!label->pixmap().isNull() && label->isVisible()) sawIcon = true;
+    qobject_cast<QDialog*>(about)->reject();
+    return true;
+  });
+  app_->Frame()->Command(CM_HELPABOUT);
+  EXPECT_TRUE(sawIcon);
 }
 
 TEST_F(ShellGuiTest, NewDatabaseChooserAndItsQuestionAppearWithTheirTexts) {

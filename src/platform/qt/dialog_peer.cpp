@@ -16,6 +16,7 @@
 #include <QSpacerItem>
 #include <algorithm>
 
+#include "platform/qt/icon_painter.h"
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/qt_util.h"
 
@@ -126,6 +127,7 @@ void TemplateDialog::Build() {
     }
     Qt::Alignment align =
         def.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
+    if (def.kind == ControlKind::Icon) align = Qt::AlignTop | Qt::AlignLeft;
     grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan), align);
     if (def.id != ui::IDC_STATIC) {
       w->setObjectName(QString("ctl%1").arg(def.id));
@@ -236,6 +238,12 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
       list->setFixedHeight(rows * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
       if (def.widthChars > 0) list->setMinimumWidth(def.widthChars * CharWidth(list) + 24);
       w = list;
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* picture = new QLabel(parent);
+      picture->setPixmap(NamedIcon(def.text).pixmap(32, 32));
+      w = picture;
       break;
     }
     case ControlKind::ProgressBar: {
@@ -434,6 +442,14 @@ void TemplateDialog::SyncControl(int id) {
       }
       if (list->currentRow() != s.selIndex) list->setCurrentRow(s.selIndex);
       if (s.selIndex < 0) list->clearSelection();
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* picture = static_cast<QLabel*>(w);
+      if (picture->property("kvrIcon").toString() != text) {
+        picture->setProperty("kvrIcon", text);
+        picture->setPixmap(NamedIcon(s.text).pixmap(32, 32));
+      }
       break;
     }
     case ControlKind::ProgressBar: {

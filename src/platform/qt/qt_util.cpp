@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QStringList>
 #include <QWidget>
 
 #include "platform/ui/types.h"
+
+#if QT_CONFIG(xcb)
+#include <dlfcn.h>
+#endif
 
 namespace kvr::qtui {
 
@@ -137,6 +142,26 @@ int TitleBarWidth(const QWidget* window) {
   font.setBold(true);
   constexpr int kIconAndButtons = 130;
   return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
+}
+
+std::optional<unsigned> LockIndicators() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->display()) return std::nullopt;
+  // Looked up at run time, so the program needs no X11 development files to build.
+  using GetIndicatorState = int (*)(Display*, unsigned int, unsigned int*);
+  static const GetIndicatorState get = [] {
+    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) lib = dlopen("libX11.so.6", RTLD_LAZY);
+    return lib ? reinterpret_cast<GetIndicatorState>(dlsym(lib, "XkbGetIndicatorState")) : nullptr;
+  }();
+  constexpr unsigned kUseCoreKeyboard = 0x0100;  // XkbUseCoreKbd
+  unsigned state = 0;
+  if (!get || get(x11->display(), kUseCoreKeyboard, &state) != 0) return std::nullopt;
+  return state & 7u;
+#else
+  return std::nullopt;
+#endif
 }
 
 void ReturnActivation(QWidget* owner) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <Qt>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ std::string ToStd(const QString& s);
 // program's name that the window system shows for a window without one, plus room for the
 // title bar's icon and buttons.
 int TitleBarWidth(const QWidget* window);
+
+// The keyboard's lock lights where the window system tells them (X11): bit 0 Caps Lock, bit 1
+// Num Lock, bit 2 Scroll Lock. Empty when it cannot (another platform, offscreen).
+std::optional<unsigned> LockIndicators();
 
 // A modal window that `owner` opened has closed: makes the owner's window the active one again.
 // Left alone, the window system may activate nothing (the closed window was the last one it
