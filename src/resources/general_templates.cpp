@@ -29,7 +29,9 @@ const ui::DialogTemplate& GeneralTemplate() {
     c.push_back(Label("Remote Control Code", 3, 0));
     c.push_back(Edit(IDC_GEN_REMOTE_CODE, 3, 1, 8));
     c.push_back(Label("TAP Password", 4, 0));
-    c.push_back(Edit(IDC_GEN_TAP_PASSWORD, 4, 1, 13));
+    // Spans the unit column too, so the column of short fields stays narrow and "Min." sits
+    // right beside its field.
+    c.push_back(Span(Edit(IDC_GEN_TAP_PASSWORD, 4, 1, 13), 2));
     c.push_back(Control(IDC_GEN_SHIFTS, ControlKind::Button, "Shifts", 0, 3));
     c.push_back(Control(IDC_GEN_PLC_COMMS, ControlKind::Button, "PLC Comms", 1, 3));
 

@@ -1,6 +1,7 @@
 #include "resources/shell_resources.h"
 
 #include "platform/ui/template_builder.h"
+#include "platform/ui/types.h"
 
 #include <string>
 
@@ -127,6 +128,15 @@ const ui::ToolbarSpec& MainToolbar() {
   return toolbar;
 }
 
+const ui::AcceleratorTable& MainAccelerators() {
+  static const ui::AcceleratorTable keys{
+      {'O', ui::mod::Control, CM_FILEOPEN},
+      {'S', ui::mod::Control, CM_FILESAVE},
+      {'S', ui::mod::Control | ui::mod::Shift, CM_FILESAVEAS},
+  };
+  return keys;
+}
+
 const ui::HintTable& MainHints() {
   static const ui::HintTable hints = [] {
     ui::HintTable h{
@@ -174,14 +184,15 @@ const ui::DialogTemplate& AboutTemplate() {
   static const ui::DialogTemplate tpl =
       Template("29", "About the Caltone KVR",
                {
+                   Span(Control(ui::IDC_STATIC, ControlKind::Icon, "kvr", 0, 0), 1, 2),
                    Span(Control(IDC_ABOUT_TITLE, ControlKind::Static,
-                                "Caltone KVR Configuration Utility", 0, 0),
+                                "Caltone KVR Configuration Utility", 0, 1),
                         3),
-                   Span(Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 0), 3),
-                   Span(Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 0), 3),
-                   Span(Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 0), 3),
-                   Span(Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 0), 3),
-                   Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 1),
+                   Span(Control(IDC_ABOUT_VERSION, ControlKind::Static, "Version", 1, 1), 3),
+                   Span(Control(IDC_ABOUT_COPYRIGHT, ControlKind::Static, "", 2, 1), 3),
+                   Span(Control(IDC_ABOUT_TRADEMARK, ControlKind::Static, "", 3, 1), 3),
+                   Span(Control(IDC_ABOUT_SPECIAL, ControlKind::Static, "", 4, 1), 3),
+                   Control(ui::IDOK, ControlKind::DefButton, "OK", 5, 2),
                });
   return tpl;
 }

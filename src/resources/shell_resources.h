@@ -51,6 +51,8 @@ int DirCommand(int index);
 const ui::MenuSpec& MainMenu();
 const ui::ToolbarSpec& MainToolbar();
 const ui::HintTable& MainHints();
+// The standard file shortcuts that clash with no menu mnemonic: Ctrl+O, Ctrl+S, Ctrl+Shift+S.
+const ui::AcceleratorTable& MainAccelerators();
 
 // Every command id the main window offers, in menu order.
 std::vector<int> MainCommands();

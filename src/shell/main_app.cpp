@@ -68,6 +68,7 @@ void Main::InitMainWindow() {
   SetupSpeedBar();
   frame_->SetMenu(MainMenu());
   frame_->SetHints(MainHints());
+  frame_->SetAccelerators(MainAccelerators());
   frame_->SetKeyFilter(
       [this](int key, int modifiers, bool down) { return FilterKey(key, modifiers, down); });
   frame_->SetCommandFilter([this](int id) { return FilterCommand(id); });
@@ -273,7 +274,7 @@ void Main::CmHelpContents() {
   OpenHelp(ui::HelpCommand::Contents, 0);
 }
 void Main::CmHelpUsing() {
-  OpenHelp(ui::HelpCommand::HelpOnHelp, 0);
+  OpenHelp(ui::HelpCommand::HelpOnHelp, CM_HELPUSING);  // its own topic, not the contents
 }
 void Main::CmHelpAbout() {
   KVRAboutDlg(frame_.get()).Execute();

@@ -242,6 +242,31 @@ TEST(DialogGui, MessageBoxIconsAndButtons) {
   }
 }
 
+// A dialog or message box without a caption of its own is titled with the program's name, and is
+// wide enough to show all of it.
+TEST(DialogGui, WindowsWithoutACaptionShowTheWholeProgramName) {
+  HangGuard guard;
+  const QString before = QCoreApplication::applicationName();
+  const std::string name = "A Program With Rather A Long Name For Its Title Bar";
+  ui::SetApplicationName(name);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int needed = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(name));
+  ui::Dialog tiny(nullptr, {"TINY", "", {ui::build::OkButton(0, 0)}});
+  WhenModal([&](QWidget* w) {
+    EXPECT_GT(w->width(), needed);
+    Ctl<QPushButton>(w, ui::IDOK)->click();
+  });
+  tiny.Execute();
+  WhenModal([&](QWidget* box) {
+    EXPECT_GT(box->width(), needed);
+    qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+  });
+  ui::MessageBox(nullptr, "Port?", "");
+  EXPECT_EQ(QCoreApplication::applicationName().toStdString(), name);
+  QCoreApplication::setApplicationName(before);
+}
+
 // A progress window ends and is deleted from inside its own button handler.
 TEST(DialogGui, ModelessDialogDeletedFromItsOwnHandler) {
   auto* progress = new ui::Dialog(nullptr, SampleTemplate("PROGRESS"));

@@ -207,6 +207,21 @@ TEST_F(FrameGui, OwnerIsActiveAgainAfterADialogThatAskedANestedQuestion) {
   }
 }
 
+// The status bar carries the lock keys' lights; where the window system does not tell their state
+// (offscreen) they stay greyed.
+TEST_F(FrameGui, StatusBarHasTheLockIndicators) {
+  const std::optional<unsigned> on = qtui::LockIndicators();
+  const char* const locks[3][2] = {
+      {"capsLock", "CAPS"}, {"numLock", "NUM"}, {"scrollLock", "SCRL"}};
+  for (unsigned i = 0; i < 3; ++i) {
+    auto* light = main->statusBar()->findChild<QLabel*>(locks[i][0]);
+    ASSERT_NE(light, nullptr) << locks[i][0];
+    EXPECT_EQ(light->text(), locks[i][1]);
+    EXPECT_TRUE(light->isVisible());
+    EXPECT_EQ(light->isEnabled(), on && (*on & (1u << i))) << locks[i][0];
+  }
+}
+
 // A highlighted menu item puts its hint in the status bar. With KVR_SCREENSHOT_DIR set, also saves
 // a picture of the frame.
 TEST_F(FrameGui, MenuItemShowsItsHint) {
@@ -331,6 +346,31 @@ TEST(HelpGui, ViewerShowsTopicsByIdAndRefusesUnknownOnes) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(ui::ShowHelp(nullptr, "/tmp/kvr_help.hlp", ui::HelpCommand::Contents));  // a new one
   static_cast<QWidget*>(backend->HelpWindow())->hide();
+  ui::SetHelpTopics({});
+}
+
+// Help opens clear of the main window's menus, keeps the page asked for once its list has the
+// focus, and closes with Escape.
+TEST_F(FrameGui, HelpOpensClearOfTheMenusKeepsItsPageAndClosesWithEscape) {
+  ui::SetHelpTopics({{0, "Contents", "Start here."}, {2002, "Using help", "Choose a topic."}});
+  auto* backend = dynamic_cast<qtui::QtBackend*>(ui::InstalledBackend());
+  ASSERT_NE(backend, nullptr);
+  struct Case {
+    int topic;
+    const char* shown;
+  };
+  for (const Case& c : {Case{2002, "Choose a topic."}, Case{0, "Shift+F1"}}) {
+    ASSERT_TRUE(ui::ShowHelp(&frame, "/tmp/kvr_help.hlp", ui::HelpCommand::HelpOnHelp, c.topic));
+    auto* viewer = static_cast<qtui::HelpViewer*>(backend->HelpWindow());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    const QRect menus(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+    EXPECT_FALSE(viewer->frameGeometry().intersects(menus)) << c.topic;
+    viewer->List()->setFocus();
+    EXPECT_THAT(viewer->Browser()->toPlainText().toStdString(), ::testing::HasSubstr(c.shown));
+    QTest::keyClick(viewer->List(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible()) << c.topic;
+  }
   ui::SetHelpTopics({});
 }
 

@@ -346,6 +346,7 @@ TEST_F(MainWindowTest, HelpMenuCommands) {
   ASSERT_EQ(ui_.HelpCalls().size(), 2u);
   EXPECT_EQ(ui_.HelpCalls()[0].command, ui::HelpCommand::Contents);
   EXPECT_EQ(ui_.HelpCalls()[1].command, ui::HelpCommand::HelpOnHelp);
+  EXPECT_EQ(ui_.HelpCalls()[1].contextId, CM_HELPUSING);  // its own topic, not the contents
   EXPECT_TRUE(app_->HelpOpened());
 }
 

@@ -8,16 +8,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "database/dat_file.h"
@@ -115,6 +118,48 @@ TEST_F(ShellGuiTest, MainWindowHasEveryMenuItemAndToolButton) {
     if (b.id != 0) wantedTips.push_back(b.tooltip);
   }
   EXPECT_EQ(tips, wantedTips);
+}
+
+// Ctrl+O, Ctrl+S and Ctrl+Shift+S show beside their menu items, clash with no other key of the
+// window, and run their commands.
+TEST_F(ShellGuiTest, StandardFileShortcuts) {
+  QMainWindow* window = Window();
+  ASSERT_NE(window, nullptr);
+  std::map<int, QKeySequence> wanted{{CM_FILEOPEN, QKeySequence("Ctrl+O")},
+                                     {CM_FILESAVE, QKeySequence("Ctrl+S")},
+                                     {CM_FILESAVEAS, QKeySequence("Ctrl+Shift+S")}};
+  std::map<QString, int> owners;
+  for (QAction* a : window->findChildren<QAction*>()) {
+    if (a->shortcut().isEmpty() || !a->data().isValid() || a->property("kvrToolbar").toBool())
+      continue;
+    const int id = a->data().toInt();
+    auto [it, fresh] = owners.emplace(a->shortcut().toString(), id);
+    EXPECT_TRUE(fresh || it->second == id) << a->shortcut().toString().toStdString();
+    if (wanted.count(id)) {
+      EXPECT_EQ(a->shortcut(), wanted[id]) << id;
+    }
+  }
+  for (const auto& [id, keys] : wanted)
+    EXPECT_EQ(owners[keys.toString()], id) << keys.toString().toStdString();
+
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  DatabaseChanged = 1;
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(DatabaseChanged, 0) << "Ctrl+S saved the database";
+}
+
+TEST_F(ShellGuiTest, AboutBoxShowsTheProgramsIcon) {
+  bool sawIcon = false;
+  WhenModal([&](QWidget* about) {
+    EXPECT_EQ(about->windowTitle().toStdString(), "About the Caltone KVR");
+    for (QLabel* label : about->findChildren<QLabel*>())
+      if (!label->pixmap().isNull() && label->isVisible()) sawIcon = true;
+    qobject_cast<QDialog*>(about)->reject();
+    return true;
+  });
+  app_->Frame()->Command(CM_HELPABOUT);
+  EXPECT_TRUE(sawIcon);
 }
 
 TEST_F(ShellGuiTest, NewDatabaseChooserAndItsQuestionAppearWithTheirTexts) {

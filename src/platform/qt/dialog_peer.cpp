@@ -14,8 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <algorithm>
 
+#include "platform/qt/icon_painter.h"
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/qt_util.h"
 
@@ -75,6 +77,8 @@ void TemplateDialog::Build() {
   auto* root = new QGridLayout(this);
   // The dialog takes the size its contents need, and grows if a text grows.
   root->setSizeConstraint(QLayout::SetFixedSize);
+  // At least a character's width between a label and its field, whatever the style's spacing.
+  root->setHorizontalSpacing(std::max(root->horizontalSpacing(), CharWidth(this)));
 
   // Group boxes first, so that children can be placed whatever the template order.
   struct Box {
@@ -85,7 +89,9 @@ void TemplateDialog::Build() {
   for (const auto& def : tpl.controls) {
     if (def.kind != ControlKind::GroupBox || def.id == ui::IDC_STATIC) continue;
     auto* box = new QGroupBox(ToQString(def.text));
-    boxes[def.id] = {box, new QGridLayout(box)};
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(root->horizontalSpacing());
+    boxes[def.id] = {box, grid};
   }
 
   const auto& controls = tpl.controls;
@@ -122,6 +128,7 @@ void TemplateDialog::Build() {
     }
     Qt::Alignment align =
         def.kind == ControlKind::Static ? Qt::AlignVCenter | Qt::AlignLeft : Qt::Alignment();
+    if (def.kind == ControlKind::Icon) align = Qt::AlignTop | Qt::AlignLeft;
     grid->addWidget(w, def.row, def.col, std::max(1, def.rowSpan), std::max(1, def.colSpan), align);
     if (def.id != ui::IDC_STATIC) {
       w->setObjectName(QString("ctl%1").arg(def.id));
@@ -136,6 +143,9 @@ void TemplateDialog::Build() {
   }
   for (const auto& def : controls)
     if (def.id != ui::IDC_STATIC) SyncControl(def.id);
+  // A row below everything, as wide as the title needs (kept by SyncCaption).
+  titleSpace_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  root->addItem(titleSpace_, root->rowCount(), 0, 1, std::max(1, root->columnCount()));
   for (auto& [key, group] : radio_) {
     QButtonGroup* g = group;
     connect(g, &QButtonGroup::buttonToggled, this, [this, g] { UpdateTabStop(g); });
@@ -229,6 +239,12 @@ QWidget* TemplateDialog::Make(const ui::ControlSpec& def, QWidget* parent) {
       list->setFixedHeight(rows * list->fontMetrics().lineSpacing() + 2 * list->frameWidth() + 4);
       if (def.widthChars > 0) list->setMinimumWidth(def.widthChars * CharWidth(list) + 24);
       w = list;
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* picture = new QLabel(parent);
+      picture->setPixmap(NamedIcon(def.text).pixmap(32, 32));
+      w = picture;
       break;
     }
     case ControlKind::ProgressBar: {
@@ -356,7 +372,13 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TemplateDialog::SyncCaption() {
-  if (model_) setWindowTitle(ToQString(model_->Caption()));
+  if (!model_) return;
+  setWindowTitle(ToQString(model_->Caption()));
+  // Wide enough to show the whole title (the program's name when there is no caption).
+  if (titleSpace_) {
+    titleSpace_->changeSize(TitleBarWidth(this), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (layout()) layout()->invalidate();
+  }
 }
 
 void TemplateDialog::SyncControl(int id) {
@@ -440,6 +462,14 @@ void TemplateDialog::SyncControl(int id) {
       }
       if (list->currentRow() != s.selIndex) list->setCurrentRow(s.selIndex);
       if (s.selIndex < 0) list->clearSelection();
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* picture = static_cast<QLabel*>(w);
+      if (picture->property("kvrIcon").toString() != text) {
+        picture->setProperty("kvrIcon", text);
+        picture->setPixmap(NamedIcon(s.text).pixmap(32, 32));
+      }
       break;
     }
     case ControlKind::ProgressBar: {

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QPointer>
+#include <QSpacerItem>
 #include <map>
 #include <memory>
 
@@ -46,6 +47,7 @@ class TemplateDialog : public QDialog {
   std::map<int, bool> hasBuddy_;                        // statics whose mnemonic focuses a field
   std::map<std::pair<int, int>, QButtonGroup*> radio_;  // (parent, radioGroup) -> group
   std::map<int, QButtonGroup*> radioOf_;                // radio id -> its group
+  QSpacerItem* titleSpace_ = nullptr;                   // keeps the dialog as wide as its title
   bool closeBox_ = true;
   bool syncing_ = false;
 };

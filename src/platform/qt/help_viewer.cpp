@@ -1,8 +1,12 @@
 #include "platform/qt/help_viewer.h"
 
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
+#include <algorithm>
 
 #include "platform/qt/painter_dc.h"
 
@@ -48,8 +52,42 @@ HelpViewer::HelpViewer() : list_(new QListWidget), browser_(new QTextBrowser) {
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (reloading_ || row < 0) return;
     const auto& topics = ui::HelpTopics();
-    if (row < static_cast<int>(topics.size())) Display(topics[static_cast<size_t>(row)]);
+    if (row < static_cast<int>(topics.size()))
+      Display(topics[static_cast<size_t>(row)]);
+    else
+      Display(UsingHelpTopic());  // the viewer's own page, listed last when shown
   });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpViewer::PlaceBeside(QWidget* owner) {
+  QWidget* main = owner ? owner->window() : nullptr;
+  QScreen* screen = main ? main->screen() : this->screen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  const QSize size(std::min(width(), avail.width()), std::min(height(), avail.height()));
+  if (!main || !main->isVisible()) {
+    move(avail.right() - size.width() - 16, avail.top() + (avail.height() - size.height()) / 2);
+    return;
+  }
+  const QRect outer = main->frameGeometry();
+  QPoint at;
+  if (outer.right() + 8 + size.width() <= avail.right()) {
+    at = {outer.right() + 8, outer.top()};
+  } else if (outer.left() - 8 - size.width() >= avail.left()) {
+    at = {outer.left() - 8 - size.width(), outer.top()};
+  } else {
+    // No room beside it (a maximised window): over its right side, below its menus and toolbar.
+    int top = outer.top() + 60;
+    if (auto* frame = qobject_cast<QMainWindow*>(main); frame && frame->centralWidget())
+      top = frame->centralWidget()->mapToGlobal(QPoint(0, 0)).y() + 8;
+    at = {avail.right() - size.width() - 16, top};
+  }
+  at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() - size.height())));
+  resize(size);
+  move(at);
 }
 
 void HelpViewer::SetFile(const QString& file) {
@@ -67,14 +105,20 @@ void HelpViewer::Display(const ui::HelpTopic& topic) {
   browser_->setHtml(ToHtml(topic));
 }
 
+// The list's current row follows what is shown: a list with no current row would pick its first
+// topic by itself once it gets the focus, replacing the page just opened.
+void HelpViewer::Select(int row) {
+  reloading_ = true;
+  list_->setCurrentRow(row);
+  reloading_ = false;
+}
+
 bool HelpViewer::ShowTopic(int id) {
   const auto& topics = ui::HelpTopics();
   for (size_t i = 0; i < topics.size(); ++i) {
     if (topics[i].id != id) continue;
     Reload();
-    reloading_ = true;
-    list_->setCurrentRow(static_cast<int>(i));
-    reloading_ = false;
+    Select(static_cast<int>(i));
     Display(topics[i]);
     return true;
   }
@@ -91,8 +135,11 @@ void HelpViewer::ShowContents() {
   }
 }
 
-void HelpViewer::ShowUsingHelp() {
+void HelpViewer::ShowUsingHelp(int id) {
+  if (id != 0 && ShowTopic(id)) return;
   Reload();
+  list_->addItem(ToQString(UsingHelpTopic().title));
+  Select(list_->count() - 1);
   Display(UsingHelpTopic());
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -235,6 +236,10 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
   QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, ownerWidget);
   box.setTextFormat(Qt::PlainText);
   box.setObjectName("messageBox");
+  // A short message must not cut the title (or the program's name shown for a box without one).
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(TitleBarWidth(&box), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
   const bool second = defaultButton == ui::DefaultButton::Second;
   if (buttons == ui::Buttons::YesNo) {
     box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
@@ -329,7 +334,7 @@ bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
 
 bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
                          int contextId) {
-  (void)owner;  // the viewer stays open on its own, whatever opened it
+  // The viewer stays open on its own, whatever opened it; it only opens beside it.
   if (command == ui::HelpCommand::Context) {
     const auto& topics = ui::HelpTopics();
     if (std::none_of(topics.begin(), topics.end(),
@@ -348,12 +353,17 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
     viewer->setGeometry(geometry);
   }
   viewer->SetFile(ToQString(file));
+  if (!viewer->isVisible()) {
+    QWidget* near = WidgetOf(owner);
+    if (!near && d_->activeFrame) near = static_cast<QWidget*>(d_->activeFrame->NativeHandle());
+    viewer->PlaceBeside(near);
+  }
   switch (command) {
     case ui::HelpCommand::Contents:
       viewer->ShowContents();
       break;
     case ui::HelpCommand::HelpOnHelp:
-      viewer->ShowUsingHelp();
+      viewer->ShowUsingHelp(contextId);
       break;
     case ui::HelpCommand::Context:
       viewer->ShowTopic(contextId);

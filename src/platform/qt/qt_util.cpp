@@ -1,11 +1,17 @@
 #include "platform/qt/qt_util.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QStringList>
 #include <QWidget>
 
 #include "platform/ui/types.h"
+
+#if QT_CONFIG(xcb)
+#include <dlfcn.h>
+#endif
 
 namespace kvr::qtui {
 
@@ -66,6 +72,26 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
   return bits;
 }
 
+Qt::Key QtKey(int virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return static_cast<Qt::Key>(virtualKey);
+  if (virtualKey >= ui::key::F1 && virtualKey < ui::key::F1 + 24)
+    return static_cast<Qt::Key>(Qt::Key_F1 + (virtualKey - ui::key::F1));
+  for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                    Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
+    if (VirtualKey(k) == virtualKey) return k;
+  return static_cast<Qt::Key>(0);
+}
+
+Qt::KeyboardModifiers QtModifiers(int bits) {
+  Qt::KeyboardModifiers m;
+  if (bits & ui::mod::Shift) m |= Qt::ShiftModifier;
+  if (bits & ui::mod::Control) m |= Qt::ControlModifier;
+  if (bits & ui::mod::Alt) m |= Qt::AltModifier;
+  return m;
+}
+
 QString QtFileFilter(std::string_view filter) {
   const QStringList parts =
       QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');
@@ -105,6 +131,37 @@ QString StripMnemonic(const QString& text) {
 
 std::string ToStd(const QString& s) {
   return s.toUtf8().toStdString();
+}
+
+int TitleBarWidth(const QWidget* window) {
+  QString title = window->windowTitle();
+  if (title.isEmpty()) title = QCoreApplication::applicationName();
+  if (title.isEmpty()) return 0;
+  // Title bars mostly use a bold face of the application font.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  constexpr int kIconAndButtons = 130;
+  return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
+}
+
+std::optional<unsigned> LockIndicators() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->display()) return std::nullopt;
+  // Looked up at run time, so the program needs no X11 development files to build.
+  using GetIndicatorState = int (*)(Display*, unsigned int, unsigned int*);
+  static const GetIndicatorState get = [] {
+    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) lib = dlopen("libX11.so.6", RTLD_LAZY);
+    return lib ? reinterpret_cast<GetIndicatorState>(dlsym(lib, "XkbGetIndicatorState")) : nullptr;
+  }();
+  constexpr unsigned kUseCoreKeyboard = 0x0100;  // XkbUseCoreKbd
+  unsigned state = 0;
+  if (!get || get(x11->display(), kUseCoreKeyboard, &state) != 0) return std::nullopt;
+  return state & 7u;
+#else
+  return std::nullopt;
+#endif
 }
 
 void ReturnActivation(QWidget* owner) {

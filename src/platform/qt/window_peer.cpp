@@ -243,12 +243,26 @@ FrameHost::FrameHost(ui::Frame& frame)
   toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   addToolBar(Qt::TopToolBarArea, toolbar_);
   statusBar()->addWidget(status_, 1);
+  // The lock keys' lights, greyed while off (or when the window system does not tell).
+  const char* const lockNames[3][2] = {
+      {"capsLock", "CAPS"}, {"numLock", "NUM"}, {"scrollLock", "SCRL"}};
+  for (int i = 0; i < 3; ++i) {
+    locks_[i] = new QLabel(lockNames[i][1], this);
+    locks_[i]->setObjectName(lockNames[i][0]);
+    locks_[i]->setAlignment(Qt::AlignCenter);
+    locks_[i]->setMinimumWidth(locks_[i]->fontMetrics().horizontalAdvance("SCRL") + 12);
+    statusBar()->addPermanentWidget(locks_[i]);
+  }
+  UpdateLocks();
   setCentralWidget(new QWidget(this));
   SyncMenu();
   SyncFrame();
   // Toolbar buttons have no "about to show": ask the enablers a few times a second.
   enablerTimer_.setInterval(200);
-  connect(&enablerTimer_, &QTimer::timeout, this, [this] { UpdateEnabled(); });
+  connect(&enablerTimer_, &QTimer::timeout, this, [this] {
+    UpdateEnabled();
+    UpdateLocks();
+  });
   enablerTimer_.start();
 }
 
@@ -314,6 +328,15 @@ void FrameHost::SyncFrame() {
     auto hint = hints.find(id);
     action->setStatusTip(hint == hints.end() ? QString() : ToQString(hint->second));
   }
+  // Accelerators: shortcuts of the frame's menu items (shown beside them, greyed with them).
+  for (const ui::Accelerator& a : frame_->Accelerators()) {
+    const QKeySequence keys(QtKey(a.key) | QtModifiers(a.modifiers));
+    for (const auto& [id, action] : binder_->Actions())
+      if (id == a.id && action && !action->property("kvrToolbar").toBool()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+      }
+  }
   status_->setText(ToQString(frame_->StatusText()));
   if (frame_->HelpCursor() != helpCursorOn_) {
     helpCursorOn_ = frame_->HelpCursor();
@@ -327,6 +350,11 @@ void FrameHost::SyncFrame() {
     setWindowIcon(builtIcon_.empty() ? QIcon() : NamedIcon(builtIcon_));
   }
   UpdateEnabled();
+}
+
+void FrameHost::UpdateLocks() {
+  const std::optional<unsigned> on = LockIndicators();
+  for (int i = 0; i < 3; ++i) locks_[i]->setEnabled(on && (*on & (1u << i)));
 }
 
 void FrameHost::UpdateEnabled() {

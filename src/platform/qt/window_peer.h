@@ -107,11 +107,13 @@ class FrameHost : public QMainWindow {
  private:
   void BuildToolbar();
   void UpdateEnabled();
+  void UpdateLocks();
 
   ui::Frame* frame_;
   MenuBinder* binder_;
   QToolBar* toolbar_;
   QLabel* status_;
+  QLabel* locks_[3];  // Caps Lock, Num Lock, Scroll Lock
   QTimer enablerTimer_;
   std::vector<ui::ToolButton> builtToolbar_;
   std::string builtIcon_;

@@ -8,8 +8,8 @@
 namespace kvr::ui {
 
 struct MenuItem {
-  std::string text;                // "&Open...", "E&xit\tAlt+F4"; empty with id 0 is a spacer
-  int id = 0;                      // command id; 0 for popups and separators
+  std::string text;  // "&Open...", "E&xit\tAlt+F4"; empty with id 0 is a spacer
+  int id = 0;        // command id; 0 for popups and separators
   bool separator = false;
   std::vector<MenuItem> children;  // non-empty: a popup menu
 };
@@ -32,6 +32,15 @@ struct ToolbarSpec {
   std::string caption;  // "Toolbar"
   std::vector<ToolButton> buttons;
 };
+
+// A key that runs a command of the main window while it is active, shown beside the command's
+// menu item. key: ui::key code (letters as upper-case ASCII); modifiers: ui::mod bits.
+struct Accelerator {
+  int key = 0;
+  int modifiers = 0;
+  int id = 0;
+};
+using AcceleratorTable = std::vector<Accelerator>;
 
 // Status-bar hints by command id.
 using HintTable = std::map<int, std::string>;

@@ -72,7 +72,8 @@ struct HelpTopic {
 enum class HelpCommand { Context = 1, Contents = 3, HelpOnHelp = 4 };
 void SetHelpTopics(std::vector<HelpTopic> topics);
 const std::vector<HelpTopic>& HelpTopics();
-// Opens the help viewer; returns false when there is no such topic.
+// Opens the help viewer; returns false when there is no such topic. HelpOnHelp shows the topic
+// `contextId` when there is one, else the viewer's own page on itself.
 bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command, int contextId = 0);
 
 // The program's name: the title of a window that has no caption of its own.

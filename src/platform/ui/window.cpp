@@ -12,7 +12,9 @@ Window::~Window() {
   if (peer_ && created_) peer_->DestroyWindow();
 }
 
-void* Window::NativeHandle() const { return peer_ && created_ ? peer_->NativeHandle() : nullptr; }
+void* Window::NativeHandle() const {
+  return peer_ && created_ ? peer_->NativeHandle() : nullptr;
+}
 
 void Window::Create() {
   if (created_) return;
@@ -50,7 +52,9 @@ void Window::Destroy() {
   if (autoDelete_) delete this;  // must be the last use of this object
 }
 
-void Window::PeerDestroyed() { Destroy(); }
+void Window::PeerDestroyed() {
+  Destroy();
+}
 
 void Window::Invalidate() {
   if (peer_ && created_) peer_->Invalidate();
@@ -86,10 +90,16 @@ void Window::SetMenu(const MenuSpec& menu) {
   if (peer_ && created_) peer_->MenuChanged();
 }
 
-void Window::OnCommand(int id, CommandHandler handler) { commands_[id] = std::move(handler); }
-void Window::OnEnable(int id, Enabler enabler) { enablers_[id] = std::move(enabler); }
+void Window::OnCommand(int id, CommandHandler handler) {
+  commands_[id] = std::move(handler);
+}
+void Window::OnEnable(int id, Enabler enabler) {
+  enablers_[id] = std::move(enabler);
+}
 
-bool Window::HandlesCommand(int id) const { return commands_.count(id) != 0; }
+bool Window::HandlesCommand(int id) const {
+  return commands_.count(id) != 0;
+}
 
 bool Window::Command(int id) {
   auto it = commands_.find(id);
@@ -114,8 +124,10 @@ Frame::~Frame() {
   if (client_ && client_->AutoDelete()) {
     Window* client = client_;
     client_ = nullptr;
-    if (client->IsCreated()) client->Destroy();  // deletes it
-    else delete client;
+    if (client->IsCreated())
+      client->Destroy();  // deletes it
+    else
+      delete client;
   }
 }
 
@@ -133,6 +145,11 @@ void Frame::SetToolbar(const ToolbarSpec& toolbar) {
 
 void Frame::SetHints(HintTable hints) {
   hints_ = std::move(hints);
+  if (Peer() && IsCreated()) Peer()->FrameChanged();
+}
+
+void Frame::SetAccelerators(AcceleratorTable accelerators) {
+  accelerators_ = std::move(accelerators);
   if (Peer() && IsCreated()) Peer()->FrameChanged();
 }
 

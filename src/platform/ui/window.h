@@ -44,11 +44,23 @@ class Window : public Owner {
   virtual void CleanupWindow() {}
 
   virtual void Paint(DC& dc) { (void)dc; }
-  virtual void EvKeyDown(int key, int modifiers) { (void)key; (void)modifiers; }
+  virtual void EvKeyDown(int key, int modifiers) {
+    (void)key;
+    (void)modifiers;
+  }
   virtual void EvChar(int ch) { (void)ch; }
-  virtual void EvLButtonDown(Point p, int modifiers) { (void)p; (void)modifiers; }
-  virtual void EvLButtonDblClk(Point p, int modifiers) { (void)p; (void)modifiers; }
-  virtual void EvRButtonDown(Point p, int modifiers) { (void)p; (void)modifiers; }
+  virtual void EvLButtonDown(Point p, int modifiers) {
+    (void)p;
+    (void)modifiers;
+  }
+  virtual void EvLButtonDblClk(Point p, int modifiers) {
+    (void)p;
+    (void)modifiers;
+  }
+  virtual void EvRButtonDown(Point p, int modifiers) {
+    (void)p;
+    (void)modifiers;
+  }
   virtual void EvSize(Size client) { (void)client; }
   virtual void EvClose() { CloseWindow(); }
 
@@ -124,6 +136,8 @@ class Frame : public Window {
   const HintTable& Hints() const { return hints_; }
   void SetStatusText(std::string_view text);
   const std::string& StatusText() const { return statusText_; }
+  void SetAccelerators(AcceleratorTable accelerators);
+  const AcceleratorTable& Accelerators() const { return accelerators_; }
   void SetIcon(std::string_view name) { icon_ = name; }
   const std::string& Icon() const { return icon_; }
   void SetMaximized(bool on) { maximized_ = on; }
@@ -161,6 +175,7 @@ class Frame : public Window {
   Window* client_;
   ToolbarSpec toolbar_;
   HintTable hints_;
+  AcceleratorTable accelerators_;
   std::string statusText_;
   std::string icon_;
   CommandFilter filter_;
