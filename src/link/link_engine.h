@@ -149,8 +149,8 @@ class LinkEngine {
  private:
   enum class Op { Send, Receive };
 
-  // The states keep the design's numbers: 0 the start, 1-6 the link set-up, 7-18 each
-  // operation's own, 100 and up the closing steps.
+  // The states are numbered as the protocol's state tables: 0 the start, 1-6 the link set-up, 7-18
+  // each operation's own, 100 and up the closing steps.
   enum class State : int {
     kStart = 0,          // open the port (or boost an open one), open the progress window
     kTryLink = 1,        // announce the speed being tried
@@ -200,7 +200,7 @@ class LinkEngine {
   LinkTrace* trace_ = nullptr;
   std::string device_;
 
-  // The design's members.
+  // The programming dialog's link members.
   bool portOpen_ = false;
   bool progressOpen_ = false;
   ProgressKind progressKind_ = ProgressKind::Data;
