@@ -16,6 +16,7 @@
 #include "link/link_engine.h"
 #include "platform/serial/port_names.h"
 #include "platform/serial/posix_serial_port.h"
+#include "summary/summary_pages.h"
 
 namespace kvr::cli {
 namespace {
@@ -177,6 +178,9 @@ void Write(const TransferOptions& o) {
   if (const FileError e = LoadDatabaseFile(o.file); e != FileError::None) {
     Fail(o.file, FileErrorText(e));
   }
+  // The summary's warnings, as `kvr check` prints them, before the write goes on.
+  for (const std::string& warning : summary::ConfigurationWarnings()) std::cerr << warning << '\n';
+  std::cerr.flush();
   const auto written = GetImage();
   Session session(o);
   session.Check(session.engine().Send(link::kDatabaseKind));
@@ -224,8 +228,9 @@ void AddTransfer(CLI::App& app) {
   auto* w = app.add_subcommand(
       "write",
       std::string("Write a database file to the unit (the programmer's \"Write to KVR\"). The file "
-                  "is checked as File > Open checks it. The programmer's offer to review the "
-                  "summary first is answered No: check the file with `kvr show` beforehand. ") +
+                  "is checked as File > Open checks it. Instead of the programmer's offer to "
+                  "review the summary first, its configuration warnings (as `kvr check` prints "
+                  "them) go to stderr, one per line, and the write goes on. ") +
           kTransferNotes);
   w->add_option("--port", write->port, kPortHelp)->required();
   w->add_flag("--verify", write->verify,

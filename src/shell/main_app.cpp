@@ -5,6 +5,7 @@
 #include "database/dat_file.h"
 #include "database/database.h"
 #include "database/examples.h"
+#include "link/pgm_dialog.h"
 #include "platform/clock.h"
 #include "platform/ui/types.h"
 #include "points/points_win.h"
@@ -48,9 +49,17 @@ Main::Main() : self_(std::make_shared<Main*>(this)) {
   fileon = pgmon = pointson = diron = 1;
   for (std::size_t i = 0; i < kDirectoryCount; ++i) DirOnFlag(i) = 1;
   for (std::size_t i = 0; i < kGroupCount; ++i) GroupOnFlag(i) = 1;
+  // Before a database write the programming dialog offers the summary: it runs modally, owned by
+  // the dialog, in place of any summary window already open.
+  SetSummaryHook([](ui::Owner* parent) {
+    if (summary::PWin != nullptr) summary::PWin->Destroy();
+    summary::PrintoutWin window(parent);
+    window.ExecuteModal();
+  });
 }
 
 Main::~Main() {
+  SetSummaryHook(nullptr);
   *self_ = nullptr;
   if (frame == frame_.get()) frame = nullptr;
   // The frame goes first: it refers to its client.

@@ -18,9 +18,8 @@ PrintoutWin* PWin = nullptr;
 
 namespace {
 
-// The window's font sets the line height; the pages are drawn in the small font.
+// The window's font sets the line height; the pages are drawn in the page font.
 const ui::Font kLargeFont{"Courier New", 10};
-const ui::Font kSmallFont{"Courier New", 8};
 constexpr int kWindowWidth = 720;
 constexpr int kWindowLines = 25;
 constexpr int kScrollLines = 70;
@@ -72,7 +71,7 @@ class SummaryPrintout final : public ui::Printout {
     const double scale = static_cast<double>(dc.DeviceSize().cx) / kWindowWidth;
     const double fontScale = scale * 96.0 / std::max(1, dc.DotsPerInch());
     TransformDC t(dc, scale, 0, 0, fontScale);
-    t.SelectFont(kSmallFont);
+    t.SelectFont(kPageFont);
     SummaryPages& pages = *drawers_[drawer].second;
     pages.page = number;
     pages.Draw(t, drawers_[drawer].first);
@@ -219,7 +218,7 @@ void PrintoutWin::Paint(ui::DC& dc) {
   dc.SetTextColor(ui::colors::Black);
   dc.SetBkColor(ui::colors::White);
   TransformDC shifted(dc, 1.0, 0, -ScrollPos() * lineHeight_, 1.0);
-  shifted.SelectFont(kSmallFont);
+  shifted.SelectFont(kPageFont);
   SummaryPages& pages = Pages();
   pages.nextPageAvailable = false;
   pages.Draw(shifted, Shown());

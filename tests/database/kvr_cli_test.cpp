@@ -222,5 +222,44 @@ TEST(KvrCliTest, SummaryPdfHasThePagesAndLinesOfTheText) {
   EXPECT_EQ(Kvr(tmp, "summary '" + file + "' --paper letter").code, 1);  // --paper needs --pdf
 }
 
+// `kvr check`: the warnings one per line, exit 3 with warnings and 0 without; --json as an array.
+// `kvr summary` prints the pages with a form feed between them.
+TEST(KvrCliTest, CheckAndSummary) {
+  test::ScratchDir tmp;
+  const std::string file = tmp.File("cleared.dat");
+  ASSERT_EQ(Kvr(tmp, "new cleared '" + file + "'").code, 0);
+  ToolRun run = Kvr(tmp, "check '" + file + "'");
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(run.out,
+            "There is no Site Name in the General section.\n"
+            "There are no points enabled - no alarm reporting will occur.\n");
+  run = Kvr(tmp, "check --json '" + file + "'");
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(nlohmann::json::parse(run.out).size(), 2u);
+
+  // A site name and one point switched on: no warnings.
+  ResetProcessState();
+  ASSERT_EQ(LoadDatabaseFile(file), FileError::None);
+  gen.SetTag("SITE");
+  alm[2].SetOff(0);
+  alm[2].SetTag("PUMP");
+  alm[2].SetGroupMask(0);
+  ASSERT_EQ(SaveDatabaseFile(file, true), FileError::None);
+  run = Kvr(tmp, "check '" + file + "'");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+
+  // All is the four sections in turn.
+  auto pages = [&](const std::string& section) {
+    const ToolRun r = Kvr(tmp, "summary --section " + section + " '" + file + "'");
+    EXPECT_EQ(r.code, 0) << section;
+    return std::count(r.out.begin(), r.out.end(), '\f') + 1;
+  };
+  EXPECT_EQ(pages("groups"), 2);
+  EXPECT_EQ(pages("all"),
+            pages("general") + pages("groups") + pages("points") + pages("directories"));
+  EXPECT_EQ(Kvr(tmp, "summary --section nonsense '" + file + "'").code, 1);
+}
+
 }  // namespace
 }  // namespace kvr

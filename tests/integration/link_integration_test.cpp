@@ -350,9 +350,15 @@ TEST_F(LinkIntegration, KvrDeviceThatGoesAwayNamesTheCause) {
   auto sim = StartSim({"--hangup-after", "3"});
   const CliResult w = RunKvr({"write", "--port", sim->device(), source});
   EXPECT_EQ(w.status, 1);
-  EXPECT_EQ(w.err, "kvr: " + sim->device() +
-                       ": Failure! Database did NOT transfer to the KVR (the device went away)\n")
-      << w.err;
+  // The database's configuration warnings come first; then the failure, on one line.
+  const std::string failure =
+      "kvr: " + sim->device() +
+      ": Failure! Database did NOT transfer to the KVR (the device went away)\n";
+  ASSERT_GE(w.err.size(), failure.size()) << w.err;
+  EXPECT_EQ(w.err.substr(w.err.size() - failure.size()), failure) << w.err;
+  EXPECT_EQ(std::count(w.err.begin(), w.err.end(), ':'),
+            std::count(failure.begin(), failure.end(), ':'))
+      << "no other line is a failure: " << w.err;
   EXPECT_EQ(w.out.find("Result:"), std::string::npos) << w.out;
 }
 

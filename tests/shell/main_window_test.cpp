@@ -4,12 +4,13 @@
 
 #include <set>
 
+#include "directories/dir_win.h"
 #include "kvr_version.h"
 #include "platform/ui/icon.h"
-#include "directories/dir_win.h"
 #include "points/points_win.h"
 #include "resources/common_templates.h"
 #include "resources/directory_templates.h"
+#include "resources/link_templates.h"
 #include "resources/points_templates.h"
 #include "resources/shell_resources.h"
 #include "shell/base_window.h"
@@ -169,7 +170,8 @@ TEST_F(MainWindowTest, DirectoryCommandsOpenTheirWindowsAndTheCopyDialog) {
   EXPECT_EQ(fileon, 1);
   EXPECT_EQ(pgmon, 1);
 
-  ui_.OnDialogOnce(resources::kCopyDirTemplateName, [](ui::Dialog& d) { d.UserClick(ui::IDCANCEL); });
+  ui_.OnDialogOnce(resources::kCopyDirTemplateName,
+                   [](ui::Dialog& d) { d.UserClick(ui::IDCANCEL); });
   EXPECT_TRUE(Frame().Command(CM_COPYDIR));
   EXPECT_EQ(ui_.DialogNames().back(), resources::kCopyDirTemplateName);
 }
@@ -210,6 +212,32 @@ TEST_F(MainWindowTest, SummaryOpensOneWindowAtATime) {
   ASSERT_NE(summary::PWin, nullptr);
   EXPECT_EQ(summary::PWin->Mode(), summary::Section::General);
   EXPECT_EQ(ui_.OpenWindows().size(), 3u) << "the frame, its client and one summary";
+}
+
+// "&Write to KVR" offers the summary first: it runs modally, owned by the programming dialog,
+// then the question whether to go on; No closes the dialog without touching the port.
+TEST_F(MainWindowTest, WriteOffersTheSummaryBeforeProgramming) {
+  ui::Owner* programming = nullptr;
+  ui_.OnDialogOnce("PROGRAMMING", [&](ui::Dialog& d) {
+    programming = &d;
+    d.UserClick(resources::IDC_PGM_WRITE);
+  });
+  ui_.QueueAnswer(ui::IDYES);
+  bool shown = false;
+  ui_.OnModalWindow([&](ui::Window& w) {
+    shown = true;
+    EXPECT_EQ(w.Caption(), "SUMMARY");
+    EXPECT_EQ(w.Parent(), programming);
+    EXPECT_EQ(summary::PWin, &w);
+    w.CloseWindow();
+  });
+  ui_.QueueAnswer(ui::IDNO);
+  Frame().Command(CM_PROGRAM);
+  EXPECT_TRUE(shown);
+  EXPECT_THAT(Texts(),
+              ElementsAre("Do you want to check the Summary for warnings before programming?",
+                          "Do you want to continue with programming?"));
+  EXPECT_EQ(summary::PWin, nullptr);
 }
 
 TEST_F(MainWindowTest, EditorCommandsRunTheirDialogsModally) {
