@@ -124,9 +124,10 @@ const ui::DialogTemplate& InternalTemplate() {
 }
 
 const ui::MenuSpec& PointsListMenu() {
-  static const ui::MenuSpec menu{
-      "1004",
-      {{"E&xit and Save", CM_WINEXIT}, {"&Cancel", CM_WINCANCEL}, {"&Edit Line", CM_EDITLINE}}};
+  static const ui::MenuSpec menu{"1004",
+                                 {{"E&xit and Save", CM_WINEXIT, false, {}},
+                                  {"&Cancel", CM_WINCANCEL, false, {}},
+                                  {"&Edit Line", CM_EDITLINE, false, {}}}};
   return menu;
 }
 
