@@ -63,7 +63,7 @@ int TypeItem(uint8_t type) {
 }
 
 uint8_t TypeForItem(int item) {
-  return item == 3 ? kPointCommWatch : static_cast<uint8_t>(item);
+  return item == 3 ? uint8_t{kPointCommWatch} : static_cast<uint8_t>(item);
 }
 
 PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcType) {
