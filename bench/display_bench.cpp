@@ -1,11 +1,14 @@
 // Drawing speed of the lists and the summary: painting all 110 rows of the points list on the
-// headless DC with every row text built, and drawing every page of every summary section of the
-// largest example database. Reports the median of many runs against its budget; exit status 1
-// when a budget is missed.
+// headless DC with every row text built, drawing every page of every summary section of the
+// largest example database, and `kvr summary --pdf` writing all sections of it. Reports the median
+// of many runs against its budget; exit status 1 when a budget is missed.
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "database/database.h"
@@ -74,5 +77,24 @@ int main() {
     }
   });
   ok &= Report("summary: every page of every section drawn", summaryMs, 5.0);
+
+#ifdef KVR_TOOL
+  // The whole command: start, load, draw and write the PDF of all sections.
+  const std::string dir = "/tmp/kvr-display-bench-" + std::to_string(::getpid());
+  const std::string dat = dir + "/site.dat";
+  const std::string tool = KVR_TOOL;
+  if (std::system(
+          ("mkdir -p '" + dir + "' && '" + tool + "' new plc5-example '" + dat + "' >/dev/null")
+              .c_str()) != 0)
+    return 1;
+  const std::string command =
+      "'" + tool + "' summary '" + dat + "' --pdf '" + dir + "/summary.pdf' >/dev/null";
+  const double pdfMs = MedianMs(7, [&] {
+    if (std::system(command.c_str()) != 0) std::abort();
+  });
+  ok &= Report("kvr summary --pdf: all sections of the example", pdfMs, 300.0);
+  (void)std::system(("rm -rf '" + dir + "'").c_str());
+#endif
+
   return ok ? 0 : 1;
 }
