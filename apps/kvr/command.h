@@ -43,4 +43,8 @@ std::vector<Command>& Commands();
 // CLI::RuntimeError(1).
 [[noreturn]] void Fail(std::string_view subject, std::string_view reason);
 
+// Reads a .dat file into the records as File > Open does (the extension, then the file), or fails
+// with its message.
+void LoadDatabase(const std::string& file);
+
 }  // namespace kvr::cli

@@ -13,17 +13,8 @@
 
 namespace {
 
-// Opens the database as File > Open does, or fails with its message.
-void Load(const std::string& file) {
-  if (!kvr::CheckFileExt(file))
-    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
-  kvr::ResetProcessState();
-  const kvr::FileError error = kvr::LoadDatabaseFile(file);
-  if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
-}
-
 void Export(const std::string& file, const std::string& out) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   const std::string text = kvr::ExportDirectoriesText();
   if (out.empty() || out == "-") {
     std::cout << text;
@@ -38,7 +29,7 @@ void Export(const std::string& file, const std::string& out) {
 }
 
 void Import(const std::string& file, const std::string& in) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   std::ifstream stream(in, std::ios::binary);
   if (!stream) kvr::cli::Fail(in, "cannot open the file");
   const std::string text((std::istreambuf_iterator<char>(stream)), {});

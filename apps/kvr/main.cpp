@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "command.h"
+#include "database/dat_file.h"
+#include "database/database.h"
 
 namespace kvr::cli {
 
@@ -22,6 +24,13 @@ void Fail(std::string_view subject, std::string_view reason) {
   while (!reason.empty() && reason.back() == ' ') reason.remove_suffix(1);
   std::cerr << "kvr: " << subject << ": " << reason << std::endl;
   throw CLI::RuntimeError(1);
+}
+
+void LoadDatabase(const std::string& file) {
+  if (!CheckFileExt(file)) Fail(file, FileErrorText(FileError::BadExtension));
+  ResetProcessState();
+  const FileError error = LoadDatabaseFile(file);
+  if (error != FileError::None) Fail(file, FileErrorText(error));
 }
 
 }  // namespace kvr::cli

@@ -15,18 +15,9 @@
 
 namespace {
 
-// Opens the database as File > Open does, or fails with its message.
-void Load(const std::string& file) {
-  if (!kvr::CheckFileExt(file))
-    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
-  kvr::ResetProcessState();
-  const kvr::FileError error = kvr::LoadDatabaseFile(file);
-  if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
-}
-
 // The points list window's rows as text, under its title line.
 void List(const std::string& file) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   const int plcType = kvr::gen.PlcType();
   std::cout << kvr::PointsTitle(plcType) << '\n';
   for (std::size_t i = 0; i < kvr::kAlarmCount; ++i)
@@ -36,7 +27,7 @@ void List(const std::string& file) {
 }
 
 void Export(const std::string& file, const std::string& out) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   const std::string csv = kvr::ExportPointsCsv(kvr::gen.PlcType());
   if (out.empty() || out == "-") {
     std::cout << csv;
@@ -51,7 +42,7 @@ void Export(const std::string& file, const std::string& out) {
 }
 
 void Import(const std::string& file, const std::string& in) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   std::ifstream stream(in, std::ios::binary);
   if (!stream) kvr::cli::Fail(in, "cannot open the file");
   const std::string text((std::istreambuf_iterator<char>(stream)), {});

@@ -20,15 +20,6 @@ namespace {
 using kvr::summary::Section;
 namespace ui = kvr::ui;
 
-// Opens the database as File > Open does, or fails with its message.
-void Load(const std::string& file) {
-  if (!kvr::CheckFileExt(file))
-    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
-  kvr::ResetProcessState();
-  const kvr::FileError error = kvr::LoadDatabaseFile(file);
-  if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
-}
-
 void Flush() {
   std::cout.flush();
   if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
@@ -41,7 +32,7 @@ const std::map<std::string, Section> kSections = {
 };
 
 void Summary(const std::string& file, const std::string& section) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   bool first = true;
   for (const std::string& page : kvr::summary::PagesAsText(kSections.at(section))) {
     if (!first) std::cout << '\f';
@@ -54,7 +45,7 @@ void Summary(const std::string& file, const std::string& section) {
 // The pages drawn by the same code as the window's, one PDF page each.
 void SummaryPdf(const std::string& file, const std::string& section, const std::string& out,
                 kvr::pdf::Paper paper) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   // Replacing the database with its own summary would lose it.
   std::error_code ec;
   if (std::filesystem::equivalent(file, out, ec))
@@ -75,7 +66,7 @@ void SummaryPdf(const std::string& file, const std::string& section, const std::
 
 // Exit status 3 when there is a warning, so a script can refuse the database.
 void Check(const std::string& file, bool json) {
-  Load(file);
+  kvr::cli::LoadDatabase(file);
   const std::vector<std::string> warnings = kvr::summary::ConfigurationWarnings();
   if (json) {
     std::cout << nlohmann::json(warnings).dump(2) << '\n';

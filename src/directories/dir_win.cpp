@@ -26,9 +26,6 @@ constexpr std::size_t kRowColumns = 120;
 constexpr std::size_t kLabelColumns = 5;  // " 12  "
 constexpr int kLastLine = static_cast<int>(kDirLines) - 1;
 
-constexpr int kKeypadPlus = 0x6B;
-constexpr int kKeypadMinus = 0x6D;
-
 constexpr ui::Color kBlack{0, 0, 0};
 constexpr ui::Color kGreen{0, 255, 0};
 constexpr ui::Color kCyan{0, 255, 255};
@@ -171,11 +168,11 @@ void DirWin::Select(int line) {
 void DirWin::EvKeyDown(int key, int) {
   switch (key) {
     case ui::key::Up:
-    case kKeypadMinus:
+    case ui::key::Subtract:
       Select(selected_ - 1);
       break;
     case ui::key::Down:
-    case kKeypadPlus:
+    case ui::key::Add:
       Select(selected_ + 1);
       break;
     case ui::key::Return:

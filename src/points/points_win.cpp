@@ -24,10 +24,6 @@ constexpr int kDefaultRowHeight = 16;
 // Rows the window shows: the title, a blank row and 29 points at the top of the list.
 constexpr int kWindowRows = 31;
 
-// Keypad minus and plus move the selection like the arrows.
-constexpr int kKeypadPlus = 0x6B;
-constexpr int kKeypadMinus = 0x6D;
-
 ui::Color ToColor(RowColor c) {
   switch (c) {
     case RowColor::Black:
@@ -160,12 +156,12 @@ void PointsWin::KeepSelectionVisible() {
 void PointsWin::EvKeyDown(int key, int) {
   switch (key) {
     case ui::key::Up:
-    case kKeypadMinus:
+    case ui::key::Subtract:
       Select(selected_ - 1);
       KeepSelectionVisible();
       break;
     case ui::key::Down:
-    case kKeypadPlus:
+    case ui::key::Add:
       Select(selected_ + 1);
       KeepSelectionVisible();
       break;

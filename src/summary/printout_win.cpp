@@ -24,9 +24,6 @@ constexpr int kWindowWidth = 720;
 constexpr int kWindowLines = 25;
 constexpr int kScrollLines = 70;
 
-constexpr int kKeypadPlus = 0x6B;
-constexpr int kKeypadMinus = 0x6D;
-
 // Draws nothing: lays a page out to learn where it ends.
 class NullDC final : public ui::DC {
  public:
@@ -229,12 +226,12 @@ void PrintoutWin::Paint(ui::DC& dc) {
 void PrintoutWin::EvKeyDown(int key, int) {
   switch (key) {
     case ui::key::Down:
-    case kKeypadPlus:
+    case ui::key::Add:
       ScrollTo(ScrollPos() + 1);
       Invalidate();
       break;
     case ui::key::Up:
-    case kKeypadMinus:
+    case ui::key::Subtract:
       ScrollTo(ScrollPos() - 1);
       Invalidate();
       break;

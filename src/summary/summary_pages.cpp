@@ -67,22 +67,8 @@ std::string TagUpToNul(const Alarm& a) {
   return tag.substr(0, tag.find('\0'));
 }
 
-const char* PointTypeText(const Alarm& a, std::size_t index) {
-  if (index < 2) return "Internal";
-  switch (a.Type()) {
-    case kPointDigital:
-      return "Digital";
-    case kPointAnalog:
-      return "Analog";
-    case kPointTotalizer:
-      return "Totalizer";
-    case kPointCommWatch:
-      return "Comm Watch";
-    case kPointUnused:
-      return "Unused";
-    default:
-      return "";
-  }
+std::string PointTypeText(const Alarm& a, std::size_t index) {
+  return index < 2 ? "Internal" : PointTypeName(a.Type());
 }
 
 std::string AddressColumn(const Alarm& a, std::size_t index, int plcType) {

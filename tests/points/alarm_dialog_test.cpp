@@ -197,7 +197,9 @@ TEST_F(AlarmDialogTest, UnitsAreKeptOnlyWithThePoint) {
       EXPECT_EQ(d.GetText(IDC_PT_UNITS_LINE), "Units: Kilo Gallons per Minute ");
       d.UserClick(ok ? ui::IDOK : ui::IDCANCEL);
     });
-    if (!ok) EXPECT_EQ(p.raw, before.raw);
+    if (!ok) {
+      EXPECT_EQ(p.raw, before.raw);
+    }
   }
   EXPECT_EQ(UnitsOf(p), (SpokenUnits{5, 8, 3}));
 }

@@ -19,6 +19,7 @@
 #include "points/calib_dialog.h"
 #include "points/points_win.h"
 #include "points/unit_dialog.h"
+#include "qt_dialog_checks.h"
 #include "resources/calib_templates.h"
 #include "resources/points_templates.h"
 
@@ -26,46 +27,6 @@ namespace kvr {
 namespace {
 
 using namespace resources;
-
-void Save(QWidget* w, const char* name) {
-  const QString dir = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name));
-}
-
-// Runs `check` on the next modal widget, then closes it.
-void WhenModal(std::function<void(QWidget*)> check) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, check] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    QApplication::processEvents();
-    check(w);
-    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-  });
-  timer->start();
-}
-
-void ExpectLaidOut(QWidget* w, const ui::DialogTemplate& tpl) {
-  const QRect inside = w->rect();
-  std::vector<std::pair<int, QRect>> placed;
-  for (const ui::ControlSpec& c : tpl.controls) {
-    if (c.id == ui::IDC_STATIC) continue;
-    auto* widget = w->findChild<QWidget*>(QString("ctl%1").arg(c.id));
-    ASSERT_NE(widget, nullptr) << tpl.name << " control " << c.id;
-    if (!widget->isVisible()) continue;
-    const QRect r(widget->mapTo(w, QPoint(0, 0)), widget->size());
-    EXPECT_TRUE(inside.contains(r)) << tpl.name << " control " << c.id << " is clipped";
-    EXPECT_GE(r.width(), widget->minimumSizeHint().width()) << tpl.name << " control " << c.id;
-    for (const auto& [id, other] : placed)
-      if (widget->parentWidget() ==
-          w->findChild<QWidget*>(QString("ctl%1").arg(id))->parentWidget())
-        EXPECT_FALSE(r.intersects(other)) << tpl.name << " controls " << id << " and " << c.id;
-    placed.emplace_back(c.id, r);
-  }
-}
 
 class PointsGui : public ::testing::Test {
  protected:
@@ -98,23 +59,23 @@ TEST_F(PointsGui, EditorsLayOutEveryControl) {
   for (const Case& c : cases) {
     Alarm p = alm[4];
     p.SetType(c.type);
-    WhenModal([&](QWidget* w) {
-      ExpectLaidOut(w, c.tpl);
-      Save(w, c.picture);
+    testing::WhenModal([&](QWidget* w) {
+      testing::ExpectLaidOut(w, c.tpl);
+      testing::SaveScreenshot(w, c.picture);
     });
     c.run(&p);
   }
   SpokenUnits units{5, 8, 3};
-  WhenModal([](QWidget* w) {
-    ExpectLaidOut(w, UnitTemplate());
-    Save(w, "spoken_units.png");
+  testing::WhenModal([](QWidget* w) {
+    testing::ExpectLaidOut(w, UnitTemplate());
+    testing::SaveScreenshot(w, "spoken_units.png");
   });
   ChooseUnits(nullptr, units);
 
   AnalogBuffer analog = LoadAnalog(alm[4]);
-  WhenModal([](QWidget* w) {
-    ExpectLaidOut(w, CalibTemplate());
-    Save(w, "calibration.png");
+  testing::WhenModal([](QWidget* w) {
+    testing::ExpectLaidOut(w, CalibTemplate());
+    testing::SaveScreenshot(w, "calibration.png");
   });
   RunCalibration(nullptr, analog);
 }
@@ -128,7 +89,7 @@ TEST_F(PointsGui, PointsListDrawsItsRows) {
   w->show();
   QApplication::processEvents();
   EXPECT_GT(list->RowHeight(), 0);
-  Save(w->window(), "points_list.png");
+  testing::SaveScreenshot(w->window(), "points_list.png");
   list->CmWinExit();
 }
 

@@ -84,6 +84,8 @@ inline constexpr int Right = 0x27;
 inline constexpr int Down = 0x28;
 inline constexpr int Insert = 0x2D;
 inline constexpr int Delete = 0x2E;
+inline constexpr int Add = 0x6B;       // keypad +
+inline constexpr int Subtract = 0x6D;  // keypad -
 inline constexpr int F1 = 0x70;
 }  // namespace key
 
