@@ -230,7 +230,11 @@ TEST(PointWords, AllTenTravelHighByteFirstAndComeBack) {
   auto value = [](std::size_t i) { return static_cast<uint16_t>(0x1A2B + 0x0101 * i); };
 
   ResetProcessState();
-  for (std::size_t i = 0; i < std::size(fields); ++i) (alm[kPoint].*fields[i].set)(value(i));
+  // Through a reference: GCC's bounds sanitizer misreads a member-pointer call on `fields[i]`.
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    const Field& f = fields[i];
+    (alm[kPoint].*f.set)(value(i));
+  }
   platform::FakeClock clock{100};
   FakePort port{clock};
   RecordingUi ui{clock};
@@ -250,7 +254,8 @@ TEST(PointWords, AllTenTravelHighByteFirstAndComeBack) {
   ResetProcessState();
   ASSERT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Success);
   for (std::size_t i = 0; i < std::size(fields); ++i) {
-    EXPECT_EQ((alm[kPoint].*fields[i].get)(), value(i)) << fields[i].name;
+    const Field& f = fields[i];
+    EXPECT_EQ((alm[kPoint].*f.get)(), value(i)) << f.name;
   }
   ResetProcessState();
 }
