@@ -71,7 +71,8 @@ void Import(const std::string& file, const std::string& in) {
 void AddPoints(CLI::App& app) {
   auto* points = app.add_subcommand(
       "points",
-      "The 110 alarm points of a database as a spreadsheet (CSV), for a site's point list.");
+      "The 110 alarm points of a database: the points list as text, and a spreadsheet (CSV) "
+      "for a site's point list, exported and imported with the editors' checks.");
   points->require_subcommand(1);
 
   auto* list = points->add_subcommand(
