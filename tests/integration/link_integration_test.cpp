@@ -477,6 +477,25 @@ TEST_F(LinkIntegration, KvrVoiceFailures) {
   EXPECT_FALSE(fs::exists(dir / "none.msg.voice.tmp"));
 }
 
+TEST_F(LinkIntegration, KvrVoiceReadInterruptedLeavesNoFiles) {
+  PutFile(dir / "unit.msg", VoicePattern(12));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string()}, true);
+  const fs::path target = dir / "out.msg";
+  bool sent = false;
+  const CliResult r = RunKvr(
+      {"voice", "read", "--port", sim->device(), target}, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find("Waiting for packet 12") != std::string::npos) {
+          ::kill(pid, SIGINT);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent) << r.out << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(dir / "out.msg.voice.tmp"));  // a whole block had been collected
+}
+
 TEST_F(LinkIntegration, KvrVoiceRecordEndsCleanlyOnCtrlC) {
   auto sim = StartSim({"--record-polls", "1000"});
   bool sent = false;
