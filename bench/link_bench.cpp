@@ -1,4 +1,5 @@
-// Database write and read against kvr-unit-sim with the line paced at its baud rate.
+// Database write and read, and a 25-packet voice write and read, against kvr-unit-sim with the
+// line paced at its baud rate.
 //
 // For each transfer it reports the wall time against the least time the protocol allows (every
 // byte sent and every reply awaited at the line's baud rate, plus the pauses and reply time-outs
@@ -42,8 +43,13 @@ class QuietUi final : public link::LinkUi {
   void SetStatusLine(const std::string&) override {}
   bool AskQuestion(const std::string&) override { return false; }
   void ShowMessage(const std::string&, const std::string&, link::MessageIcon) override {}
+  bool ChooseVoiceFile(bool, std::string& path) override {
+    path = voiceFile;
+    return true;
+  }
   void Pump() override { ++pumps; }
   long pumps = 0;
+  std::string voiceFile;
 };
 
 // Adds up the line time of every frame sent and every reply collected.
@@ -122,12 +128,22 @@ struct Case {
   bool write;
   bool lowSpeed;
   bool vanish = false;  // the unit hangs up after the link check, the command and packet 1
+  bool voice = false;   // 25 voice packets instead of the database
 };
+
+constexpr int kVoicePackets = 25;
 
 // The pauses and reply time-outs a clean transfer goes through, in ms.
 double PrescribedMs(const Case& c) {
   using namespace link::timing;
   double ms = kAfterOpen + kShort;  // port opened; pause after the link check
+  if (c.voice && c.write)
+    return ms + kShort + kBeforeData + (kVoicePackets + 1) * kShort + kClosing;
+  if (c.voice) {
+    // After "read voices" and each packet; "Voice data read" and "Select a file" stay up for
+    // their pauses.
+    return ms + kShort + kVoicePackets * kShort + 2.0 * kResult + kClosing;
+  }
   if (c.lowSpeed) {
     // High speed unanswered: two link checks, four reply waits, the pause before the resend
     // (and, for a write, before the low-speed attempt).
@@ -142,6 +158,11 @@ double PrescribedMs(const Case& c) {
     ms += kResult;
   }
   return ms + kClosing;
+}
+
+std::uintmax_t FileSize(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::file_size(p, ec);
 }
 
 }  // namespace
@@ -160,7 +181,15 @@ int main(int argc, char** argv) {
     cases.push_back({"write 4800", true, true});
     cases.push_back({"read 4800", false, true});
   }
+  cases.push_back({"voice write", true, false, false, true});
+  cases.push_back({"voice read", false, false, false, true});
   cases.push_back({"write, gone", true, false, true});
+  {
+    std::vector<char> voice(static_cast<std::size_t>(kVoicePackets) * link::kPacketLength);
+    for (std::size_t i = 0; i < voice.size(); ++i) voice[i] = static_cast<char>(i * 11 + 5);
+    std::ofstream(dir / "source.msg", std::ios::binary)
+        .write(voice.data(), static_cast<std::streamsize>(voice.size()));
+  }
 
   std::printf("%-12s %9s %9s %7s %8s %8s %7s\n", "transfer", "wall s", "limit s", "ratio", "cpu %",
               "sim cpu%", "pumps");
@@ -168,7 +197,8 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     ResetProcessState();
     CreateData example(kModiconExample);
-    std::vector<std::string> args = {"--db", (dir / "unit.dat").string()};
+    std::vector<std::string> args = {"--db", (dir / "unit.dat").string(), "--voice",
+                                     (dir / "unit.msg").string()};
     if (c.lowSpeed) args.push_back("--low-speed-only");
     if (c.vanish) args.insert(args.end(), {"--hangup-after", "3"});
     const Sim sim = StartSim(args);
@@ -180,12 +210,14 @@ int main(int argc, char** argv) {
     link::LinkEngine engine(port, ui, store);
     engine.SetDevice(sim.device);
     engine.SetTrace(&wire);
+    engine.SetVoiceTempPath((dir / "voice.tmp").string());
+    ui.voiceFile = (dir / (c.write ? "source.msg" : "copy.msg")).string();
+    const int kind = c.voice ? link::kVoiceKind : link::kDatabaseKind;
 
     const double cpu0 = SelfCpu();
     const double simCpu0 = ProcessCpu(sim.pid);
     const auto t0 = Clock::now();
-    const link::Outcome outcome =
-        c.write ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    const link::Outcome outcome = c.write ? engine.Send(kind) : engine.Receive(kind);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = SelfCpu() - cpu0;
     const double simCpu = ProcessCpu(sim.pid) - simCpu0;
@@ -205,6 +237,10 @@ int main(int argc, char** argv) {
                     engine.FailureText().c_str());
       }
       continue;
+    }
+    if (c.voice && !c.write && FileSize(dir / "copy.msg") != FileSize(dir / "source.msg")) {
+      std::printf("%-12s did not bring back the voice file written\n", c.name);
+      ok = false;
     }
     if (outcome != link::Outcome::Success) {
       std::printf("%-12s failed: %s\n", c.name, engine.FailureText().c_str());

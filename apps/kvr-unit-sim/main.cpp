@@ -2,9 +2,10 @@
 //
 // It opens a pseudo-terminal, prints "ready <slave path>" on one line, and then answers the
 // programmer on the slave side at whatever speed the programmer set (38400 or 4800 baud),
-// holding a database that can live in a .dat file. Its output is paced at the line's baud rate,
-// and what the programmer sends is taken as arriving at that rate too, so transfers take the time
-// they take on a real line. Faults are injected by named options.
+// holding a database that can live in a .dat file and a voice memory that can live in a .msg file.
+// Its output is paced at the line's baud rate, and what the programmer sends is taken as arriving
+// at that rate too, so transfers take the time they take on a real line. Faults are injected by
+// named options.
 //
 // Its protocol code is its own (unit_wire.h): nothing of the programmer's link library is used.
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,8 @@ constexpr char kBabble[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,
 struct Options {
   std::string link;
   std::string db;
+  std::string voice;
+  int recordPolls = 3;
   bool pacing = true;
   bool verbose = false;
   kvr::sim::UnitFaults faults;
@@ -122,11 +127,52 @@ void SaveDb(const std::string& path, kvr::sim::UnitModel& unit) {
   }
 }
 
+// The voice memory as a .msg file: whole 4096-byte packets, no header.
+bool LoadVoice(const std::string& path, kvr::sim::UnitModel& unit) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;  // an empty memory; the file comes later
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, "kvr-unit-sim: %s: cannot be read\n", path.c_str());
+    return false;
+  }
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  using kvr::sim::wire::kDataBytes;
+  if (bytes.size() % kDataBytes != 0 || bytes.size() / kDataBytes > kvr::sim::wire::kVoicePackets) {
+    std::fprintf(stderr,
+                 "kvr-unit-sim: %s: not a voice file (whole packets of 4096 bytes, at most "
+                 "%zu)\n",
+                 path.c_str(), kvr::sim::wire::kVoicePackets);
+    return false;
+  }
+  unit.voice() = std::move(bytes);
+  return true;
+}
+
+// Written beside and renamed over, so the file is always a whole voice memory.
+void SaveVoice(const std::string& path, kvr::sim::UnitModel& unit) {
+  const std::string part = path + ".part";
+  {
+    std::ofstream f(part, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(unit.voice().data()),
+            static_cast<std::streamsize>(unit.voice().size()));
+    if (!f.flush()) {
+      std::fprintf(stderr, "kvr-unit-sim: %s: cannot be written\n", part.c_str());
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, path, ec);
+  if (ec) std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), ec.message().c_str());
+}
+
 int Serve(const Options& opt) {
   kvr::sim::UnitFaults modelFaults = opt.faults;
   if (opt.faults.babble) modelFaults.silent = true;  // a wrong device: it never answers
   kvr::sim::UnitModel unit(modelFaults);
+  unit.SetRecordPolls(opt.recordPolls);
   if (!opt.db.empty() && !LoadDb(opt.db, unit)) return 1;
+  if (!opt.voice.empty() && !LoadVoice(opt.voice, unit)) return 1;
   if (opt.db.empty()) {
     kvr::ResetProcessState();
     kvr::ClearDatabase();
@@ -287,6 +333,13 @@ int Serve(const Options& opt) {
       if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: database written\n");
       if (!opt.db.empty()) SaveDb(opt.db, unit);
     }
+    if (unit.TakeVoiceChanged()) {
+      if (opt.verbose) {
+        std::fprintf(stderr, "kvr-unit-sim: voice memory now %zu packets\n",
+                     unit.voice().size() / kvr::sim::wire::kDataBytes);
+      }
+      if (!opt.voice.empty()) SaveVoice(opt.voice, unit);
+    }
   }
 
   if (!opt.link.empty()) {
@@ -306,12 +359,21 @@ int main(int argc, char** argv) {
       "kvr-unit-sim - a simulated KVR unit on a pseudo-terminal.\n"
       "Prints \"ready <device>\" once the device can be opened; point the programmer's port at it\n"
       "(kvr read --port <device>, or KVR_COM1=<device> for the desktop program). Answers link\n"
-      "checks, database writes and reads at 38400 and 4800 baud. Stops on SIGTERM or Ctrl-C.",
+      "checks, database writes and reads at 38400 and 4800 baud, voice writes and reads at\n"
+      "38400 baud, record mode and clear at both. Stops on SIGTERM or Ctrl-C.",
       "kvr-unit-sim"};
   app.add_option("--link", opt.link, "Also make this symlink to the device (removed on exit)");
   app.add_option("--db", opt.db,
                  "The unit's database as a .dat file: loaded at start (an empty database if the "
                  "file does not exist), saved after every complete write from the programmer");
+  app.add_option(
+      "--voice", opt.voice,
+      "The unit's voice memory as a .msg file (whole 4096-byte packets): loaded at start "
+      "(empty if the file does not exist), saved after every voice write and clear");
+  app.add_option("--record-polls", opt.recordPolls,
+                 "In voice record mode, answer this many link checks with 0x91 (recording), then "
+                 "leave the mode")
+      ->check(CLI::NonNegativeNumber);
   bool noPacing = false;
   app.add_flag("--no-pacing", noPacing, "Answer at once instead of at the line's baud rate");
   app.add_flag("--verbose", opt.verbose, "Log what goes over the line to stderr");
@@ -330,8 +392,8 @@ int main(int argc, char** argv) {
   faults->add_option("--short-after", opt.faults.shortAfter,
                      "Stop every low-speed database message to the programmer after BYTES bytes");
   faults->add_option("--end-after-packets", opt.faults.endAfterPackets,
-                     "Deliver N packets of a high-speed read, then answer requests with 0x90 "
-                     "(no more data)");
+                     "Deliver N packets of a high-speed database or voice read, then answer "
+                     "requests with 0x90 (no more data)");
   faults->add_flag("--repeat-replies", opt.faults.repeatReplies,
                    "Send every reply twice, back to back (a stale copy follows each answer)");
   faults->add_flag("--babble", opt.faults.babble,

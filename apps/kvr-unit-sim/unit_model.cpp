@@ -41,6 +41,12 @@ std::size_t HighFrameBytes(uint8_t* f, uint8_t code, uint16_t number, const uint
 
 UnitModel::UnitModel(UnitFaults faults) : faults_(std::move(faults)) {}
 
+bool UnitModel::TakeVoiceChanged() {
+  const bool c = voiceChanged_;
+  voiceChanged_ = false;
+  return c;
+}
+
 bool UnitModel::TakeWritten() {
   const bool w = written_;
   written_ = false;
@@ -102,16 +108,64 @@ void UnitModel::Byte(uint8_t b, int baud, std::vector<uint8_t>& out) {
   if (valid) LowCommand(code, out);
 }
 
+// A voice write has no end message: the first frame after its packets ends it, and what arrived
+// is the voice memory from then on.
+void UnitModel::EndVoiceWrite() {
+  if (!voiceWriting_) return;
+  voiceWriting_ = false;
+  voice_ = std::move(voiceStaging_);
+  voiceStaging_.clear();
+  voiceChanged_ = true;
+}
+
+// The link check; in record mode it is the programmer's poll, answered "still recording" until
+// the session is over.
+void UnitModel::LinkCheck(std::vector<uint8_t>& out, bool high, uint16_t number) {
+  const uint8_t code = pollsLeft_ > 0 ? kCodeRecording : kCodeAck;
+  if (pollsLeft_ > 0) --pollsLeft_;
+  if (high) {
+    HighReply(out, code, number);
+  } else {
+    LowReply(out, code);
+  }
+}
+
 void UnitModel::HighFrame(std::vector<uint8_t>& out) {
   if (frame_[1] != kPc || !CrcGood(frame_.data(), frame_.size())) return;  // not for us: no answer
   const uint8_t code = frame_[2];
   const uint16_t number = static_cast<uint16_t>(frame_[3] << 8 | frame_[4]);
+  if (code != kCodePacket) EndVoiceWrite();
 
   switch (code) {
     case kCodeLinkCheck:
+      LinkCheck(out, true, number);
+      break;
+    case kCodeVoiceFollows:
+      voiceWriting_ = true;
+      voiceReading_ = reading_ = writing_ = false;
+      voiceStaging_.clear();
+      HighReply(out, kCodeAck, number);
+      break;
+    case kCodeReadVoices:
+      voiceReading_ = true;
+      reading_ = writing_ = false;
+      HighReply(out, kCodeAck, number);
+      break;
+    case kCodeRecordVoices:
+      voiceReading_ = reading_ = writing_ = false;
+      pollsLeft_ = recordPolls_;
+      ++recordSessions_;
+      HighReply(out, kCodeAck, number);
+      break;
+    case kCodeClearVoices:
+      voiceReading_ = reading_ = writing_ = false;
+      voice_.clear();
+      voiceChanged_ = true;
+      ++clears_;
       HighReply(out, kCodeAck, number);
       break;
     case kCodeDatabaseFollows:
+      voiceReading_ = false;
       writing_ = true;
       reading_ = false;
       packetsMask_ = 0;
@@ -120,6 +174,18 @@ void UnitModel::HighFrame(std::vector<uint8_t>& out) {
       break;
     case kCodePacket: {
       ++packetsReceived_;
+      if (voiceWriting_) {
+        // Packets in order; the last one again (its answer was lost) replaces itself.
+        const std::size_t have = voiceStaging_.size() / kDataBytes;
+        const bool next = number == have && have < kVoicePackets;
+        const bool again = have > 0 && number == have - 1;
+        if (!(next || again) || faults_.dropAck.count(packetsReceived_)) break;
+        if (next) voiceStaging_.resize(voiceStaging_.size() + kDataBytes);
+        std::memcpy(voiceStaging_.data() + static_cast<std::size_t>(number) * kDataBytes,
+                    frame_.data() + 5, kDataBytes);
+        HighReply(out, kCodeAck, number);
+        break;
+      }
       if (!writing_ || number >= kImagePackets) break;
       if (faults_.dropAck.count(packetsReceived_)) break;
       const std::size_t offset = static_cast<std::size_t>(number) * kDataBytes;
@@ -136,10 +202,25 @@ void UnitModel::HighFrame(std::vector<uint8_t>& out) {
     }
     case kCodeReadDatabase:
       reading_ = true;
-      writing_ = false;
+      writing_ = voiceReading_ = false;
       HighReply(out, kCodeAck, number);
       break;
     case kCodeRequest: {
+      if (voiceReading_) {
+        const std::size_t packets = voice_.size() / kDataBytes;
+        const bool more =
+            number < packets && (faults_.endAfterPackets < 0 || number < faults_.endAfterPackets);
+        if (!more) {
+          HighReply(out, kCodeAck, number);
+          break;
+        }
+        std::vector<uint8_t> frame(kPacketFrame);
+        const std::size_t length =
+            HighFrameBytes(frame.data(), kCodePacket, number,
+                           voice_.data() + static_cast<std::size_t>(number) * kDataBytes);
+        Reply(out, frame.data(), length);
+        break;
+      }
       const bool more = reading_ && number < kImagePackets &&
                         (faults_.endAfterPackets < 0 || number < faults_.endAfterPackets);
       if (!more) {
@@ -157,10 +238,11 @@ void UnitModel::HighFrame(std::vector<uint8_t>& out) {
     }
     case kCodeSignOff:
       ++signOffs_;
-      writing_ = reading_ = false;
+      writing_ = reading_ = voiceReading_ = false;
+      pollsLeft_ = 0;
       break;
     default:
-      break;  // voice commands are not simulated: the programmer sees no reply
+      break;  // unknown: no reply
   }
 }
 
@@ -168,7 +250,20 @@ void UnitModel::LowCommand(uint8_t code, std::vector<uint8_t>& out) {
   if (code != kCodeDatabaseFollows) awaitingMessage_ = false;
   switch (code) {
     case kCodeLinkCheck:
-      LowReply(out, kCodeAck);
+      LinkCheck(out, false, 0);
+      break;
+    case kCodeRecordVoices:  // at low speed the unit echoes the voice commands
+      reading_ = false;
+      pollsLeft_ = recordPolls_;
+      ++recordSessions_;
+      LowReply(out, kCodeRecordVoices);
+      break;
+    case kCodeClearVoices:
+      reading_ = false;
+      voice_.clear();
+      voiceChanged_ = true;
+      ++clears_;
+      LowReply(out, kCodeClearVoices);
       break;
     case kCodeDatabaseFollows:
       awaitingMessage_ = true;
@@ -196,6 +291,7 @@ void UnitModel::LowCommand(uint8_t code, std::vector<uint8_t>& out) {
     case kCodeSignOff:
       ++signOffs_;
       reading_ = false;
+      pollsLeft_ = 0;
       break;
     default:
       break;

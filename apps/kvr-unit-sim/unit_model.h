@@ -21,7 +21,8 @@ struct UnitFaults {
   std::set<int> dropAck;       // leave these received packets (or database messages) unacknowledged
   int shortAfter = -1;         // a low-speed database message to the programmer stops after this
                                // many bytes
-  int endAfterPackets = -1;    // a request for packet number N or higher gets 0x90 (no more data)
+  int endAfterPackets = -1;    // a request for packet number N or higher gets 0x90 (no more data),
+                               // in a database or a voice read
   int corruptStored = -1;      // a written database keeps this image byte wrong (failing memory)
   bool repeatReplies = false;  // every reply goes out twice, back to back
   long stallAfter = -1;        // the unit stops sending for good after this many bytes in all
@@ -40,6 +41,11 @@ class UnitModel {
 
   // The database the unit holds, in wire byte order.
   Image& image() { return image_; }
+  // The voice memory: whole 4096-byte packets, packet 0 first (empty after a clear).
+  std::vector<uint8_t>& voice() { return voice_; }
+  // In record mode the unit answers this many link checks with 0x91, then leaves the mode.
+  void SetRecordPolls(int polls) { recordPolls_ = polls; }
+  bool recording() const { return pollsLeft_ > 0; }
 
   // Bytes that arrived from the programmer while the line ran at `baud`; returns the bytes the
   // unit sends back (often none).
@@ -53,6 +59,10 @@ class UnitModel {
 
   // True once for each completed database write (the simulator saves its file then).
   bool TakeWritten();
+  // True once after the voice memory changed (a voice write ended, a clear).
+  bool TakeVoiceChanged();
+  int recordSessions() const { return recordSessions_; }
+  int clears() const { return clears_; }
   int databaseWrites() const { return writes_; }
   int signOffs() const { return signOffs_; }
   int repliesSent() const { return replies_; }
@@ -69,6 +79,8 @@ class UnitModel {
   void HighReply(std::vector<uint8_t>& out, uint8_t code, uint16_t number);
   void LowReply(std::vector<uint8_t>& out, uint8_t code);
   void Stored();
+  void EndVoiceWrite();
+  void LinkCheck(std::vector<uint8_t>& out, bool high, uint16_t number);
 
   UnitFaults faults_;
   Image image_{};
@@ -81,6 +93,17 @@ class UnitModel {
   unsigned packetsMask_ = 0;      // which of the three packets arrived
   bool reading_ = false;          // a database read was announced
   bool awaitingMessage_ = false;  // low speed: the database message is expected
+
+  // Voice memory and its operations.
+  std::vector<uint8_t> voice_;
+  std::vector<uint8_t> voiceStaging_;
+  bool voiceWriting_ = false;  // packets of a voice write expected
+  bool voiceReading_ = false;  // a voice read was announced
+  bool voiceChanged_ = false;
+  int recordPolls_ = 3;
+  int pollsLeft_ = 0;  // record mode while above 0
+  int recordSessions_ = 0;
+  int clears_ = 0;
 
   bool written_ = false;
   int writes_ = 0;

@@ -48,8 +48,9 @@ inline constexpr std::size_t kPoints = 110;
 // LowResetBinary, HighResetBinary, DecimalMin, BinaryMax, LowSetpoint, HighSetpoint.
 inline constexpr std::array<std::size_t, 10> kPointWords = {26, 28, 46, 48, 50, 55, 57, 62, 64, 66};
 
-inline constexpr std::size_t kDataBytes = 4096;  // one high-speed packet
-inline constexpr int kImagePackets = 3;          // 4096 + 4096 + 2768 image bytes, then filler
+inline constexpr std::size_t kDataBytes = 4096;     // one high-speed packet
+inline constexpr int kImagePackets = 3;             // 4096 + 4096 + 2768 image bytes, then filler
+inline constexpr std::size_t kVoicePackets = 1000;  // the voice memory holds this many packets
 inline constexpr std::size_t kShortFrame = 7;
 inline constexpr std::size_t kPacketFrame = 5 + kDataBytes + 2;  // 4103
 inline constexpr std::size_t kLowFrame = 4;

@@ -1,9 +1,4 @@
 // kvr write / kvr read: move a database between a .dat file and a unit (or kvr-unit-sim).
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,167 +6,11 @@
 #include "command.h"
 #include "database/dat_file.h"
 #include "database/database.h"
-#include "link/database_store.h"
-#include "link/frames.h"
-#include "link/link_engine.h"
-#include "platform/serial/port_names.h"
-#include "platform/serial/posix_serial_port.h"
+#include "link_session.h"
 #include "summary/summary_pages.h"
 
 namespace kvr::cli {
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void OnInterrupt(int) {
-  interrupted = true;
-  ::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the program at once
-}
-
-// The progress window on a terminal: Activity and Status lines as they change on stdout, the
-// gauge as a bar on stderr.
-class ConsoleUi final : public link::LinkUi {
- public:
-  ConsoleUi() : barOnTty_(::isatty(STDERR_FILENO) != 0) {}
-
-  void OpenProgress(link::ProgressKind) override { lastBar_ = -1; }
-  void CloseProgress() override { EndBar(); }
-  void SetActivity(const std::string& text) override { Line("Activity", text, activity_); }
-  void SetStatus(const std::string& text) override { Line("Status", text, status_); }
-  // The outcome: printed by Session::Check, as "Result:" after a success or as the one line of
-  // a failure.
-  void SetStatusLine(const std::string& text) override { result_ = text; }
-  const std::string& Result() const { return result_; }
-  void ShowPercent(int percent) override {
-    if (percent == lastBar_) return;
-    if (!barOnTty_ && percent < 100 && percent - lastBar_ < 25 && lastBar_ >= 0) return;
-    lastBar_ = percent;
-    const int filled = percent * 30 / 100;
-    std::string bar = "[" + std::string(filled, '#') + std::string(30 - filled, '-') + "] " +
-                      std::to_string(percent) + "%";
-    if (barOnTty_) {
-      std::fprintf(stderr, "\r%s\033[K", bar.c_str());
-      barShown_ = true;
-    } else {
-      std::fprintf(stderr, "%s\n", bar.c_str());
-    }
-    std::fflush(stderr);
-  }
-  bool AskQuestion(const std::string&) override { return false; }  // "No": no summary first
-  // The engine's only message box is the port error, which fails the command: its one line
-  // comes from Session::Check.
-  void ShowMessage(const std::string&, const std::string&, link::MessageIcon) override {}
-  void Pump() override {}
-  bool CancelRequested() override { return interrupted; }
-
- private:
-  void Line(const char* what, const std::string& text, std::string& last) {
-    if (text == last) return;
-    last = text;
-    if (text.empty()) return;
-    EndBar();
-    std::cout << what << ": " << text << std::endl;
-  }
-  void EndBar() {
-    if (barShown_) {
-      std::fprintf(stderr, "\r\033[K");
-      std::fflush(stderr);
-      barShown_ = false;
-    }
-  }
-
-  bool barOnTty_;
-  bool barShown_ = false;
-  int lastBar_ = -1;
-  std::string result_;
-  std::string activity_;
-  std::string status_;
-};
-
-// --trace: every frame on stderr with its time, length, bytes and whether its check is good.
-class ConsoleTrace final : public link::LinkTrace {
- public:
-  void Frame(bool sent, const uint8_t* data, std::size_t n, bool highSpeed) override {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start_)
-                        .count();
-    std::string check;
-    if (n == 0) {
-      check = "no reply";
-    } else if (highSpeed) {
-      check = n >= 3 && link::CheckRXCRC(data, static_cast<int>(n)) ? "crc good" : "crc BAD";
-    } else {
-      check = n >= 3 && link::CheckLowFrame(data, n) ? "check byte good" : "check byte BAD";
-    }
-    std::string hex;
-    hex.reserve(n * 3);
-    char b[4];
-    for (std::size_t i = 0; i < n; ++i) {
-      std::snprintf(b, sizeof b, " %02X", data[i]);
-      hex += b;
-    }
-    std::fprintf(stderr, "%s %7lld ms %5zu bytes %s%s:%s\n", sent ? "TX" : "RX",
-                 static_cast<long long>(ms), n, highSpeed ? "38400 " : "4800 ", check.c_str(),
-                 hex.c_str());
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-struct TransferOptions {
-  std::string port;
-  std::string file;
-  bool trace = false;
-  bool verify = false;
-};
-
-// Runs `operation` on an engine over the named port; returns its outcome and leaves the port
-// signed off and closed.
-class Session {
- public:
-  explicit Session(const TransferOptions& o) : engine_(port_, ui_, store_) {
-    device_ = platform::ResolvePortName(o.port);
-    if (device_.empty()) Fail(o.port, "no such port (use COM1 to COM8 or a device path)");
-    engine_.SetDevice(device_);
-    if (o.trace) engine_.SetTrace(&trace_);
-    interrupted = false;
-    ::signal(SIGINT, OnInterrupt);
-    ::signal(SIGTERM, OnInterrupt);
-  }
-  ~Session() {
-    engine_.SignOff();
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
-  }
-
-  link::LinkEngine& engine() { return engine_; }
-
-  // Fails with the reason for anything but success.
-  void Check(link::Outcome outcome) {
-    if (outcome == link::Outcome::Success) {
-      std::cout << "Result: " << ui_.Result() << std::endl;
-      return;
-    }
-    std::string why = engine_.FailureText();
-    // The port's own words: why it could not be opened, or that its device went away.
-    const bool portCause =
-        outcome == link::Outcome::PortError || outcome == link::Outcome::DeviceGone;
-    if (portCause && !port_.ErrorText().empty()) {
-      why += " (" + port_.ErrorText() + ")";
-    }
-    engine_.SignOff();
-    Fail(device_, why);
-  }
-
- private:
-  platform::PosixSerialPort port_;
-  ConsoleUi ui_;
-  ConsoleTrace trace_;
-  link::DatabaseStore store_;
-  link::LinkEngine engine_;
-  std::string device_;
-};
 
 void Write(const TransferOptions& o) {
   ResetProcessState();
@@ -211,10 +50,6 @@ void Read(const TransferOptions& o) {
     Fail(o.file, FileErrorText(e));
   }
 }
-
-const char* kPortHelp =
-    "The serial port: COM1 to COM8 (COM n is the device in $KVR_COMn, else /dev/ttyS<n-1>) or a "
-    "device path such as /dev/ttyUSB0 or the device kvr-unit-sim prints";
 
 const char* kTransferNotes =
     "The link is tried at 38400 baud first and falls back to 4800 baud. Activity and Status lines "

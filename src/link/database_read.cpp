@@ -1,7 +1,8 @@
 // The database read ("Read from KVR"), after the link set-up: "read database", then at high
 // speed a request for each of the three packets (0x90 instead of a packet: no more data), at
 // low speed one request for the 10963-byte message; each asked for up to three times. Only a
-// complete image replaces the records.
+// complete image replaces the records. The voice read ("Read Voices") asks for packets until the
+// unit answers 0x90 (at most 1000) and appends them to a temporary file ten at a time.
 #include <algorithm>
 
 #include "link/link_engine.h"
@@ -11,8 +12,17 @@ namespace kvr::link {
 void LinkEngine::StepReceive() {
   switch (state_) {
     case State::kSendCommand:
-      SendCommand(kReadDatabase);
-      packetCount_ = kDatabasePackets;
+      if (transferKind_ == kVoiceKind) {
+        // Voices travel only at high speed: a low-speed read ends with no voice data.
+        if (!highSpeed_) {
+          state_ = State::kFinish;
+          break;
+        }
+        SendCommand(kReadVoices);
+      } else {
+        SendCommand(kReadDatabase);
+        packetCount_ = kDatabasePackets;
+      }
       state_ = State::kWaitCommand;
       break;
 
@@ -64,6 +74,14 @@ void LinkEngine::StepReceive() {
         const bool endOfData = collector_.verdict() == Verdict::WrongCode &&
                                collector_.code() == kAcknowledge &&
                                collector_.count() == kShortFrameLength;
+        if (endOfData && transferKind_ == kVoiceKind) {
+          // The end of the voice memory: the unfinished block goes to the file too.
+          if (AppendVoicePackets(voiceSlot_)) {
+            packetIndex_ = packetCount_;
+            state_ = State::kFinish;
+          }
+          break;
+        }
         if (endOfData && packetIndex_ >= packetCount_) {
           state_ = State::kFinish;
           break;
@@ -105,6 +123,10 @@ void LinkEngine::StepReceive() {
 
     case State::kNextPacket:
       if (highSpeed_) {
+        if (transferKind_ == kVoiceKind && voiceSlot_ == 0 &&
+            !AppendVoicePackets(kVoiceBlockPackets)) {
+          break;
+        }
         ui_.SetStatus("Received packet " + std::to_string(packetIndex_));
         retries_ = 0;
         if (packetIndex_ == packetCount_) {
@@ -119,12 +141,27 @@ void LinkEngine::StepReceive() {
       break;
 
     case State::kFinish:
+      if (transferKind_ == kVoiceKind) {
+        FinishVoiceRead();
+        break;
+      }
       TakeImageApart();
       ui_.SetActivity(text::kReadDone);
       SetStatusLine(text::kReadDone);
       ui_.SetStatus(text::kSuccess);
       succeeded_ = true;
       Pause(timing::kResult, State::kClosing);
+      break;
+
+    case State::kSelectFile:
+      ui_.SetActivity(text::kSelectFile);
+      ui_.SetStatus("");
+      Pause(timing::kResult, State::kSaveFile);
+      break;
+
+    case State::kSaveFile:
+      SaveVoiceRead();
+      state_ = State::kClosing;
       break;
 
     case State::kReadFailed:

@@ -1,6 +1,8 @@
 // The database write ("Write to KVR"), after the link set-up: "database follows", a pause, then
 // three 4096-byte packets at high speed or one 10963-byte message at low speed, each
-// acknowledged by the unit and sent up to three times.
+// acknowledged by the unit and sent up to three times. The voice write ("Write Voices") takes the
+// same steps at high speed with "voice follows" and the packets of the .msg file, read from it
+// ten at a time; the low-speed framing carries no voice, so it stops before sending anything.
 #include "link/link_engine.h"
 
 namespace kvr::link {
@@ -8,7 +10,15 @@ namespace kvr::link {
 void LinkEngine::StepSend() {
   switch (state_) {
     case State::kSendCommand:
-      SendCommand(kDatabaseFollows);
+      if (transferKind_ == kVoiceKind && !highSpeed_) {
+        // Never "database follows" with voice data: the unit would take it as its configuration.
+        ui_.SetStatus(text::kVoiceNeedsHighSpeed);
+        SetStatusLine(text::kVoiceNeedsHighSpeed);
+        Fail(text::kVoiceNeedsHighSpeed);
+        state_ = State::kClosing;
+        break;
+      }
+      SendCommand(transferKind_ == kVoiceKind ? kVoiceFollows : kDatabaseFollows);
       state_ = State::kWaitCommand;
       break;
 
@@ -29,12 +39,25 @@ void LinkEngine::StepSend() {
       break;
 
     case State::kFirstPacket:
-      PrepareData();
       packetIndex_ = 0;
+      if (transferKind_ == kVoiceKind) {
+        voiceSlot_ = 0;
+        state_ = ReadVoiceBlock() ? State::kSendPacket : State::kClosing;
+        break;
+      }
+      PrepareData();
       state_ = State::kSendPacket;
       break;
 
     case State::kSendPacket:
+      if (transferKind_ == kVoiceKind && voiceSlot_ == kVoiceBlockPackets) {
+        // The block is used up: the next ten packets come from the file.
+        voiceSlot_ = 0;
+        if (!ReadVoiceBlock()) {
+          state_ = State::kClosing;
+          break;
+        }
+      }
       if (highSpeed_) {
         MakeTXMessage(kDataPacket, static_cast<uint16_t>(packetIndex_), true);
         ui_.SetActivity("Transmitting packet " + std::to_string(packetIndex_ + 1) + " of " +
@@ -56,9 +79,12 @@ void LinkEngine::StepSend() {
                       (retries_ == 1 ? text::kSecondTime : text::kThirdTime));
         Pause(timing::kResendPacket, State::kSendPacket);
       } else {
-        SetStatusLine(text::kWriteFailed);
-        ui_.SetStatus(text::kWriteFailed);
-        Fail(text::kWriteFailed);
+        const char* why =
+            transferKind_ == kVoiceKind ? text::kVoiceWriteFailed : text::kWriteFailed;
+        SetStatusLine(why);
+        ui_.SetStatus(why);
+        Fail(why);
+        CloseVoiceFile();
         Pause(timing::kFailure, State::kClosing);
       }
       break;
@@ -73,7 +99,7 @@ void LinkEngine::StepSend() {
           retries_ = 0;
           state_ = State::kSendPacket;
         }
-      } else {
+      } else {  // only a database travels at low speed
         ui_.SetStatus(text::kWritten);
         SetStatusLine(text::kWritten);
         ui_.SetActivity(text::kSuccess);
@@ -82,9 +108,10 @@ void LinkEngine::StepSend() {
       break;
 
     case State::kFinish:
+      CloseVoiceFile();
       if (highSpeed_) {
-        ui_.SetStatus(text::kWritten);
-        SetStatusLine(text::kWritten);
+        ui_.SetStatus(successText_);
+        SetStatusLine(successText_);
         ui_.SetActivity(text::kSuccess);
       }
       succeeded_ = true;

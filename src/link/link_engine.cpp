@@ -108,7 +108,12 @@ void LinkEngine::MakeTXMessage(uint8_t code, uint16_t number, bool withData) {
   }
   showPacketText_ = false;
   const uint8_t* payload = nullptr;
-  if (withData) payload = dataBuffer_.data() + static_cast<std::size_t>(number) * kPacketLength;
+  if (withData) {
+    // A voice packet comes from its slot of the block read from the file; a database packet
+    // from its place in the image.
+    const int slot = transferKind_ == kVoiceKind ? voiceSlot_ : number;
+    payload = dataBuffer_.data() + static_cast<std::size_t>(slot) * kPacketLength;
+  }
   txLength_ = MakeFrame(txBuffer_.data(), true, code, number, payload);
 }
 
@@ -222,8 +227,11 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
   }
   if (verdict != Verdict::Complete) return false;
   if (highSpeed_ && expected == kDataPacket) {
-    std::memcpy(dataBuffer_.data() + static_cast<std::size_t>(packetIndex_) * kPacketLength,
+    const bool voice = transferKind_ == kVoiceKind;
+    const int slot = voice ? voiceSlot_ : packetIndex_;
+    std::memcpy(dataBuffer_.data() + static_cast<std::size_t>(slot) * kPacketLength,
                 collector_.data() + 5, kPacketLength);
+    if (voice && ++voiceSlot_ == kVoiceBlockPackets) voiceSlot_ = 0;
     ++packetIndex_;
   }
   return true;
@@ -261,9 +269,15 @@ void LinkEngine::TakeImageApart() {
 
 Outcome LinkEngine::Send(int kind) {
   failure_.clear();
+  declined_ = false;
+  fileError_ = false;
   if (kind == kDatabaseKind && CheckWarnings()) {
     ui_.CloseDialog();
     return Outcome::Declined;
+  }
+  transferKind_ = kind;
+  if (kind == kVoiceKind && !OpenVoiceFile()) {
+    return fileError_ ? Outcome::FileError : Outcome::Declined;
   }
   SetStatusLine("");
   port_.PurgeInput();
@@ -271,21 +285,37 @@ Outcome LinkEngine::Send(int kind) {
   state_ = State::kStart;
   done_ = 0;
   highSpeed_ = true;
-  transferKind_ = kind;
-  return Run(Op::Send);
+  progressKind_ = ProgressKind::Data;
+  successText_ = kind == kVoiceKind ? text::kVoicesWritten : text::kWritten;
+  const Outcome outcome = Run(Op::Send);
+  CloseVoiceFile();  // on every path
+  return outcome;
 }
 
 Outcome LinkEngine::Receive(int kind) {
   failure_.clear();
+  declined_ = false;
+  fileError_ = false;
+  transferKind_ = kind;
+  packetIndex_ = 0;
+  packetCount_ = kDatabasePackets;
+  if (kind == kVoiceKind) {
+    if (!CreateVoiceTemp()) return Outcome::FileError;
+    packetCount_ = kMaxVoicePackets;
+    voiceSlot_ = 0;
+  }
   port_.PurgeInput();
   port_.PurgeOutput();
   state_ = State::kStart;
   SetStatusLine("");
   highSpeed_ = true;
-  transferKind_ = kind;
-  packetIndex_ = 0;
-  packetCount_ = kDatabasePackets;
-  return Run(Op::Receive);
+  progressKind_ = ProgressKind::Data;
+  successText_ = kind == kVoiceKind ? text::kVoiceReadDone : text::kReadDone;
+  const Outcome outcome = Run(Op::Receive);
+  // The temporary file goes on every ending: success, failure, cancel.
+  CloseVoiceFile();
+  RemoveVoiceTemp();
+  return outcome;
 }
 
 Outcome LinkEngine::Run(Op op) {
@@ -317,7 +347,6 @@ Outcome LinkEngine::Run(Op op) {
       pausing_ = false;
     }
     if (state_ == State::kStart && !portOpen_) {
-      progressKind_ = ProgressKind::Data;
       ui_.OpenProgress(progressKind_);
       progressOpen_ = true;
       if (!SetUpPort()) {
@@ -336,8 +365,12 @@ Outcome LinkEngine::Run(Op op) {
       StepLink();
     } else if (op_ == Op::Send) {
       StepSend();
-    } else {
+    } else if (op_ == Op::Receive) {
       StepReceive();
+    } else if (op_ == Op::Record) {
+      StepRecord();
+    } else {
+      StepClear();
     }
   }
 
@@ -346,7 +379,9 @@ Outcome LinkEngine::Run(Op op) {
     failure_.clear();
     return Outcome::Success;
   }
-  return deviceGone_ ? Outcome::DeviceGone : Outcome::Failed;
+  if (deviceGone_) return Outcome::DeviceGone;
+  if (fileError_) return Outcome::FileError;
+  return declined_ ? Outcome::Declined : Outcome::Failed;
 }
 
 void LinkEngine::EndOperation() {
@@ -372,8 +407,7 @@ void LinkEngine::SetStatusLine(const std::string& text) {
 void LinkEngine::ShowOutcome() {
   // Every operation leaves its result on the programming dialog, not only in the progress
   // window that is about to close.
-  const std::string result =
-      succeeded_ ? (op_ == Op::Send ? text::kWritten : text::kReadDone) : failure_;
+  const std::string result = succeeded_ ? successText_ : failure_;
   if (!result.empty() && result != statusLine_) SetStatusLine(result);
 }
 

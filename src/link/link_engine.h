@@ -1,15 +1,18 @@
 // The programmer's side of the link: the numbered state machines that set up the link, move the
-// database and close the link again, over a SerialPort and against a Clock.
+// database and the voice memory, record and clear voices, and close the link again, over a
+// SerialPort and against a Clock.
 //
 // Each operation (Send, Receive) runs to its end inside the call: it polls its state machine,
 // sleeping in the port between steps and handing control to LinkUi::Pump at least every 50 ms.
 // The machine is split by operation: link set-up and closing (link_setup.cpp), database write
-// (database_write.cpp) and database read (database_read.cpp); waiting, frames and the port are
+// (database_write.cpp), database read (database_read.cpp), and the voice operations with the
+// voice rows of the write and read (voice_transfer.cpp); waiting, frames and the port are
 // here and in link_engine.cpp. Replies are taken apart by the pure ReplyCollector.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "link/link_ui.h"
@@ -49,9 +52,17 @@ inline constexpr uint32_t kClosing = 1000;         // after the closing link che
 inline constexpr uint32_t kSignOff = 1000;         // after the sign-off message
 inline constexpr uint32_t kPump = 40;              // longest sleep between two Pump calls
 inline constexpr uint32_t kGaugeStep = 100;        // the send gauge moves every 100 ms
+inline constexpr uint32_t kRecordPoll = 2000;      // between two polls of a recording unit
+inline constexpr uint32_t kClearing = 1000;        // "Clearing Voice Messages." stays up
+inline constexpr uint32_t kClearDone = 500;        // "Done." stays up
 }  // namespace timing
 
 inline constexpr int kMaxRetries = 3;
+
+// Voice memory: packets travel in blocks of this many, the most a read asks for is
+// kMaxVoicePackets.
+inline constexpr int kVoiceBlockPackets = 10;
+inline constexpr int kMaxVoicePackets = 1000;
 
 // Operation kinds (transferKind).
 inline constexpr int kDatabaseKind = 0;
@@ -64,6 +75,7 @@ enum class Outcome {
   Declined,    // the operator chose not to program after viewing the summary
   Cancelled,   // stopped through LinkUi::CancelRequested
   DeviceGone,  // the port's device went away (unplugged, hung up); FailureText() says at which step
+  FileError,   // a voice file could not be opened, read or written; FailureText() says which
 };
 
 // User-visible texts of the link.
@@ -89,6 +101,28 @@ inline constexpr const char* kLowReadFailed = "Data transfer from KVR failed";
 // The progress window just closes when the unit refuses the command; the status line says this.
 inline constexpr const char* kNotAccepted = "The KVR did not accept the transfer command.";
 inline constexpr const char* kCancelled = "Cancelled.";
+// Voice operations.
+inline constexpr const char* kVoiceFilter = "Voice files (*.msg)|*.msg|";
+inline constexpr const char* kVoiceFileName = "KVR.msg";
+inline constexpr const char* kVoiceTempName = "voice.tmp";
+inline constexpr const char* kCannotOpenVoice = " CANNOT OPEN VOICE MESSAGE FILE ";
+inline constexpr const char* kVoiceNotValid = " VOICE MESSAGE FILE IS NOT VALID ";
+inline constexpr const char* kCannotOpenTemp = " CANNOT OPEN voice.tmp FILE ";
+inline constexpr const char* kCannotSaveVoice = " CANNOT WRITE VOICE MESSAGE FILE ";
+inline constexpr const char* kVoiceNeedsHighSpeed = "Voice transfers need the high-speed link.";
+inline constexpr const char* kVoiceWriteFailed = "Failure! Voice data did NOT transfer to the KVR";
+inline constexpr const char* kVoiceWrittenLow = "Voice data transferred to the KVR";
+inline constexpr const char* kVoicesWritten = "Voices transferred to the KVR";
+inline constexpr const char* kVoiceReadDone = "Voice data read from the KVR";
+inline constexpr const char* kVoiceReadFailed = "Voice transfer failure";
+inline constexpr const char* kNotEnoughVoice = "Not enough voice data to be valid.";
+inline constexpr const char* kSelectFile = "Select a file for storage";
+inline constexpr const char* kRecordMode = "The KVR is in Voice Record mode.";
+inline constexpr const char* kRecording = "Recording";
+inline constexpr const char* kSessionEnded = "Recording session ended.";
+inline constexpr const char* kClearingVoices = "Clearing Voice Messages.";
+inline constexpr const char* kDone = "Done.";
+inline constexpr const char* kVoicesCleared = "Voice messages have been cleared.";
 }  // namespace text
 
 class LinkEngine {
@@ -100,9 +134,18 @@ class LinkEngine {
   void SetDevice(const std::string& device) { device_ = device; }
   void SetTrace(LinkTrace* trace) { trace_ = trace; }
 
-  // Database write (kind 0) and read (kind 0); each runs the whole operation.
+  // Database (kind 0) or voice (kind 2) write and read; each runs the whole operation. A voice
+  // write first asks for the .msg file to send; a voice read collects the packets in a temporary
+  // file, asks where to keep them and removes the temporary file on every ending.
   Outcome Send(int kind);
   Outcome Receive(int kind);
+  // Puts the unit into voice record mode and polls it until the recording session ends.
+  Outcome Record();
+  // Erases the unit's voice messages (no question asked: the caller asks if it wants to).
+  Outcome Clear();
+  // Where a voice read collects its packets; empty (the default): "voice.tmp" in the current
+  // directory. A file of that name is deleted before the read starts.
+  void SetVoiceTempPath(const std::string& path) { voiceTempPath_ = path; }
   // Why the last operation failed; empty after a success. Every operation but a declined one
   // leaves its outcome in the status line too: the success text or this.
   const std::string& FailureText() const { return failure_; }
@@ -147,7 +190,7 @@ class LinkEngine {
   const uint8_t* dataBuffer() const { return dataBuffer_.data(); }
 
  private:
-  enum class Op { Send, Receive };
+  enum class Op { Send, Receive, Record, Clear };
 
   // The states are numbered as the protocol's state tables: 0 the start, 1-6 the link set-up, 7-18
   // each operation's own, 100 and up the closing steps.
@@ -165,14 +208,38 @@ class LinkEngine {
     kNextPacket = 16,    // on to the next packet, or done
     kFinish = 17,        // the result
     kReadFailed = 18,    // a read gave up: close once its text has been seen
-    kClosing = 100,      // the closing link check
-    kClosed = 101,       // the progress window closes, the buffers are purged
+    kSelectFile = 19,    // voice read: "Select a file for storage"
+    kSaveFile = 20,      // voice read: the save dialog and the copy
+    // Record and clear, after the command was accepted.
+    kStartPolls = 11,   // record: reset the retry count
+    kSendPoll = 12,     // record: 0x88
+    kWaitPoll = 13,     // record: 0x91 while the unit records
+    kStartClear = 11,   // clear: reset the retry count
+    kClearing = 12,     // clear: "Clearing Voice Messages."
+    kCleared = 13,      // clear: "Done."
+    kClearResult = 14,  // clear: the result on the status line
+    kClosing = 100,     // the closing link check
+    kClosed = 101,      // the progress window closes, the buffers are purged
   };
 
   Outcome Run(Op op);
   void StepLink();
   void StepSend();
   void StepReceive();
+  void StepRecord();
+  void StepClear();
+  Outcome StartVoiceCommand(Op op);
+  // Voice files: choosing and checking the file to send, creating the temporary file of a read,
+  // reading a block to send, appending received packets, the end of a read, the final copy.
+  bool OpenVoiceFile();
+  bool CreateVoiceTemp();
+  void CloseVoiceFile();
+  void RemoveVoiceTemp();
+  bool ReadVoiceBlock();
+  bool AppendVoicePackets(int packets);
+  void FinishVoiceRead();
+  void SaveVoiceRead();
+  void VoiceReadFailed(const std::string& why);
   void Pause(uint32_t ms, State next);
   void SendCommand(uint8_t code, uint16_t number = kDefaultNumber);
   void TakeImageApart();
@@ -216,6 +283,10 @@ class LinkEngine {
   int done_ = 0;
   bool showPacketText_ = false;
   int voiceSlot_ = 0;
+  std::FILE* voiceFile_ = nullptr;  // the file being sent, or the temporary file of a read
+  std::string tempPath_;
+  std::string voiceTempPath_;
+  long voiceBytes_ = 0;  // written to the temporary file so far
   int shortBy_ = 0;
   int packetLength_ = static_cast<int>(kPacketLength);
   int packetIndex_ = 0;
@@ -230,8 +301,11 @@ class LinkEngine {
   bool succeeded_ = false;
   bool cancelled_ = false;
   bool deviceGone_ = false;
+  bool declined_ = false;   // the operator cancelled a file dialog
+  bool fileError_ = false;  // a voice file failed
   std::string failure_;
-  std::string statusLine_;  // what the programming dialog's status line shows
+  std::string successText_;  // what the status line shows after a success
+  std::string statusLine_;   // what the programming dialog's status line shows
   platform::Deadline pumpDue_;
 };
 

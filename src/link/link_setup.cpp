@@ -10,7 +10,6 @@ namespace kvr::link {
 void LinkEngine::StepLink() {
   switch (state_) {
     case State::kStart:  // the port is open already
-      progressKind_ = ProgressKind::Data;
       ui_.OpenProgress(progressKind_);
       progressOpen_ = true;
       BoostSpeed();

@@ -34,6 +34,19 @@ class LinkUi {
   // Modal message box with an OK button.
   virtual void ShowMessage(const std::string& text, const std::string& caption,
                            MessageIcon icon) = 0;
+  // A "File Error" message box with an exclamation icon; `owned` by the programming dialog, or
+  // without an owner.
+  virtual void ShowFileError(const std::string& text, bool owned) {
+    (void)owned;
+    ShowMessage(text, "File Error", MessageIcon::Exclamation);
+  }
+  // The file dialogs of the voice transfers: the .msg file to send (open) or the path to keep a
+  // read under (save). `path` holds the suggested name and returns the choice; false: cancelled.
+  virtual bool ChooseVoiceFile(bool save, std::string& path) {
+    (void)save;
+    (void)path;
+    return false;
+  }
   // Shows the summary with its warnings, modally (before a database write).
   virtual void ShowSummary() {}
   // The operator chose not to program after viewing the summary: close the programming dialog.

@@ -54,6 +54,10 @@ PgmDialog::PgmDialog(ui::Owner* parent, platform::SerialPort* port, platform::Cl
       engine_(port_, *this, store_, clock ? *clock : platform::GetClock()) {
   OnClicked(IDC_PGM_WRITE, [this] { CmSendData(); });
   OnClicked(IDC_PGM_READ, [this] { CmReceiveData(); });
+  OnClicked(IDC_PGM_RECORD, [this] { CmRecord(); });
+  OnClicked(IDC_PGM_CLEAR, [this] { CmClear(); });
+  OnClicked(IDC_PGM_WRITE_VOICES, [this] { CmSendVoice(); });
+  OnClicked(IDC_PGM_READ_VOICES, [this] { CmReceiveVoice(); });
   OnSelChange(IDC_PGM_PORT_LIST, [this] { CmComPort(); });
 }
 
@@ -138,6 +142,22 @@ void PgmDialog::CmReceiveData() {
   RunOperation([this] { engine_.Receive(link::kDatabaseKind); });
 }
 
+void PgmDialog::CmRecord() {
+  RunOperation([this] { engine_.Record(); });
+}
+
+void PgmDialog::CmClear() {
+  RunOperation([this] { engine_.Clear(); });
+}
+
+void PgmDialog::CmSendVoice() {
+  RunOperation([this] { engine_.Send(link::kVoiceKind); });
+}
+
+void PgmDialog::CmReceiveVoice() {
+  RunOperation([this] { engine_.Receive(link::kVoiceKind); });
+}
+
 void PgmDialog::CmOk() {
   if (!busy_) SignOffAndEnd([this] { ui::Dialog::CmOk(); });
 }
@@ -207,6 +227,24 @@ void PgmDialog::ShowMessage(const std::string& text, const std::string& caption,
                             link::MessageIcon icon) {
   ui::MessageBox(this, text, caption, ui::Buttons::Ok,
                  icon == link::MessageIcon::Exclamation ? ui::Icon::Exclamation : ui::Icon::None);
+}
+
+void PgmDialog::ShowFileError(const std::string& text, bool owned) {
+  ui::MessageBox(owned ? this : nullptr, text, "File Error", ui::Buttons::Ok,
+                 ui::Icon::Exclamation);
+}
+
+bool PgmDialog::ChooseVoiceFile(bool save, std::string& path) {
+  ui::FileDialogData data;
+  data.fileName = path;
+  data.filter = link::text::kVoiceFilter;
+  data.defaultExt = "msg";
+  data.hideReadOnly = true;
+  data.overwritePrompt = true;
+  // The file to send is chosen over the main window, the place to keep a read over this dialog.
+  const bool ok = save ? ui::SaveFileDialog(this, data) : ui::OpenFileDialog(Parent(), data);
+  if (ok) path = data.fileName;
+  return ok;
 }
 
 void PgmDialog::ShowSummary() {

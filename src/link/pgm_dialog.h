@@ -42,6 +42,11 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
 
   void CmSendData();
   void CmReceiveData();
+  // The Voices group.
+  void CmRecord();
+  void CmClear();
+  void CmSendVoice();
+  void CmReceiveVoice();
   void CmComPort();
   void SavePort();
 
@@ -52,6 +57,7 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
 
   link::LinkEngine& Engine() { return engine_; }
   ComDialog* progress() const { return progress_.get(); }
+  VoiceComDialog* voiceProgress() const { return voiceProgress_.get(); }
 
  private:
   int PortIndex() const;
@@ -70,6 +76,8 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
   bool AskQuestion(const std::string& text) override;
   void ShowMessage(const std::string& text, const std::string& caption,
                    link::MessageIcon icon) override;
+  void ShowFileError(const std::string& text, bool owned) override;
+  bool ChooseVoiceFile(bool save, std::string& path) override;
   void ShowSummary() override;
   void CloseDialog() override;
   void Pump() override;

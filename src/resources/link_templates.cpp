@@ -15,14 +15,10 @@ const ui::DialogTemplate& PgmTemplate() {
     t.caption = "PROGRAMMING";
     t.controls = {
         Control(IDC_PGM_VOICES, ControlKind::GroupBox, "Voices", 0, 0),
-        // Voice operations come later; the buttons are there, greyed.
-        Disabled(
-            Control(IDC_PGM_RECORD, ControlKind::Button, "Record &Voices", 0, 0, IDC_PGM_VOICES)),
-        Disabled(Control(IDC_PGM_CLEAR, ControlKind::Button, "Clear Voices", 0, 1, IDC_PGM_VOICES)),
-        Disabled(Control(IDC_PGM_READ_VOICES, ControlKind::Button, "Read Vo&ices", 1, 0,
-                         IDC_PGM_VOICES)),
-        Disabled(Control(IDC_PGM_WRITE_VOICES, ControlKind::Button, "Write V&oices", 1, 1,
-                         IDC_PGM_VOICES)),
+        Control(IDC_PGM_RECORD, ControlKind::Button, "Record &Voices", 0, 0, IDC_PGM_VOICES),
+        Control(IDC_PGM_CLEAR, ControlKind::Button, "Clear Voices", 0, 1, IDC_PGM_VOICES),
+        Control(IDC_PGM_READ_VOICES, ControlKind::Button, "Read Vo&ices", 1, 0, IDC_PGM_VOICES),
+        Control(IDC_PGM_WRITE_VOICES, ControlKind::Button, "Write V&oices", 1, 1, IDC_PGM_VOICES),
         Control(IDC_PGM_CONFIGURATION, ControlKind::GroupBox, "Configuration", 0, 1),
         Control(IDC_PGM_READ, ControlKind::Button, "&Read from KVR", 0, 0, IDC_PGM_CONFIGURATION),
         Control(IDC_PGM_WRITE, ControlKind::Button, "&Write to KVR", 1, 0, IDC_PGM_CONFIGURATION),

@@ -402,5 +402,120 @@ TEST_F(LinkIntegration, KvrWriteRefusesABadFileBeforeOpeningThePort) {
   EXPECT_EQ(r.err.find("COM port"), std::string::npos);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Voices
+
+std::vector<uint8_t> VoicePattern(std::size_t packets) {
+  std::vector<uint8_t> b(packets * 4096);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 13 + i / 4096);
+  return b;
+}
+
+void PutFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(LinkIntegration, KvrVoiceWriteThenReadBackAcrossBlocks) {
+  const fs::path source = dir / "source.msg";
+  PutFile(source, VoicePattern(12));  // blocks of 10 and 2
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string()});
+
+  const CliResult w = RunKvr({"voice", "write", "--port", sim->device(), source});
+  ASSERT_EQ(w.status, 0) << w.out << w.err;
+  EXPECT_NE(w.out.find("Activity: Transmitting packet 12 of 12\n"), std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("Result: Voices transferred to the KVR\n"), std::string::npos) << w.out;
+
+  const fs::path copy = dir / "copy.msg";
+  const CliResult r = RunKvr({"voice", "read", "--port", sim->device(), "--trace", copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Result: Voice data read from the KVR\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("7 bytes 38400 crc good: 02 00 41"), std::string::npos) << r.err;
+  EXPECT_EQ(FileBytes(copy), FileBytes(source));
+
+  sim->Stop();
+  EXPECT_EQ(FileBytes(dir / "unit.msg"), FileBytes(source));  // the unit kept it as a .msg file
+  // Nothing but the files named and the unit's own.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"copy.msg", "source.msg", "unit.msg"}));
+}
+
+TEST_F(LinkIntegration, VoiceRecordAndClearThroughTheEngine) {
+  PutFile(dir / "unit.msg", VoicePattern(2));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--record-polls", "1"});
+  Link link(sim->device(), false);
+  ASSERT_EQ(link.engine.Record(), Outcome::Success) << link.engine.FailureText();
+  EXPECT_EQ(link.ui.statusLine, "Recording session ended.");
+  EXPECT_TRUE(link.ui.Saw("Recording"));
+
+  ASSERT_EQ(link.engine.Clear(), Outcome::Success) << link.engine.FailureText();
+  EXPECT_EQ(link.ui.statusLine, "Voice messages have been cleared.");
+  link.engine.SignOff();
+  EXPECT_EQ(sim->Stop(), 0);
+  EXPECT_EQ(fs::file_size(dir / "unit.msg"), 0u);
+}
+
+TEST_F(LinkIntegration, KvrVoiceFailures) {
+  const fs::path bad = dir / "bad.msg";
+  PutFile(bad, std::vector<uint8_t>(8000, 1));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--end-after-packets", "0"});
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"voice", "write", "--port", sim->device(), bad.string()},
+       "kvr: " + bad.string() + ": VOICE MESSAGE FILE IS NOT VALID\n"},
+      {{"voice", "read", "--port", sim->device(), (dir / "none.msg").string()},
+       "kvr: " + sim->device() + ": Not enough voice data to be valid.\n"},
+      {{"voice", "clear", "--port", sim->device()},
+       "kvr: voice clear: not a terminal to ask on: add --yes to clear the unit's voices\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = RunKvr(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out.find("Result:"), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "none.msg"));
+  EXPECT_FALSE(fs::exists(dir / "none.msg.voice.tmp"));
+}
+
+TEST_F(LinkIntegration, KvrVoiceReadInterruptedLeavesNoFiles) {
+  PutFile(dir / "unit.msg", VoicePattern(12));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string()}, true);
+  const fs::path target = dir / "out.msg";
+  bool sent = false;
+  const CliResult r = RunKvr(
+      {"voice", "read", "--port", sim->device(), target}, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find("Waiting for packet 12") != std::string::npos) {
+          ::kill(pid, SIGINT);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent) << r.out << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(dir / "out.msg.voice.tmp"));  // a whole block had been collected
+}
+
+TEST_F(LinkIntegration, KvrVoiceRecordEndsCleanlyOnCtrlC) {
+  auto sim = StartSim({"--record-polls", "1000"});
+  bool sent = false;
+  const CliResult r =
+      RunKvr({"voice", "record", "--port", sim->device()}, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find("Status: Recording") != std::string::npos) {
+          ::kill(pid, SIGINT);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent) << r.out << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace kvr::test

@@ -181,29 +181,41 @@ class RecordingUi final : public link::LinkUi {
   std::vector<std::string> log;  // every call, "kind: text"
   std::vector<bool> answers;     // answers to the next questions (default: No)
   std::vector<uint32_t> pumps;
-  std::string cancelOn;  // CancelRequested turns true once this entry was logged
+  std::string cancelOn;            // CancelRequested turns true once this entry was logged
+  std::vector<std::string> files;  // answers to the next file dialogs ("" cancels)
+  std::function<void(const std::string&)> watch;  // sees every entry as it is logged
 
   void OpenProgress(link::ProgressKind kind) override {
-    log.push_back(kind == link::ProgressKind::Data ? "open: data" : "open: voice");
+    Log(kind == link::ProgressKind::Data ? "open: data" : "open: voice");
   }
-  void CloseProgress() override { log.push_back("close"); }
-  void SetActivity(const std::string& t) override { log.push_back("activity: " + t); }
-  void SetStatus(const std::string& t) override { log.push_back("status: " + t); }
-  void ShowPercent(int p) override { log.push_back("percent: " + std::to_string(p)); }
-  void SetStatusLine(const std::string& t) override { log.push_back("line: " + t); }
-  void FocusProgress() override { log.push_back("focus"); }
+  void CloseProgress() override { Log("close"); }
+  void SetActivity(const std::string& t) override { Log("activity: " + t); }
+  void SetStatus(const std::string& t) override { Log("status: " + t); }
+  void ShowPercent(int p) override { Log("percent: " + std::to_string(p)); }
+  void SetStatusLine(const std::string& t) override { Log("line: " + t); }
+  void FocusProgress() override { Log("focus"); }
+  void ShowFileError(const std::string& t, bool owned) override {
+    Log("file error: " + t + (owned ? " | owned" : " | no owner"));
+  }
+  bool ChooseVoiceFile(bool save, std::string& path) override {
+    Log(std::string(save ? "save dialog: " : "open dialog: ") + path);
+    if (files.empty()) return false;
+    path = files.front();
+    files.erase(files.begin());
+    return !path.empty();
+  }
   bool AskQuestion(const std::string& t) override {
-    log.push_back("ask: " + t);
+    Log("ask: " + t);
     if (answers.empty()) return false;
     const bool a = answers.front();
     answers.erase(answers.begin());
     return a;
   }
   void ShowMessage(const std::string& t, const std::string& caption, link::MessageIcon) override {
-    log.push_back("message: " + t + " | " + caption);
+    Log("message: " + t + " | " + caption);
   }
-  void ShowSummary() override { log.push_back("summary"); }
-  void CloseDialog() override { log.push_back("close dialog"); }
+  void ShowSummary() override { Log("summary"); }
+  void CloseDialog() override { Log("close dialog"); }
   void Pump() override { pumps.push_back(clock_.NowMs()); }
   bool CancelRequested() override { return !cancelOn.empty() && Has(cancelOn); }
 
@@ -223,6 +235,11 @@ class RecordingUi final : public link::LinkUi {
   }
 
  private:
+  void Log(const std::string& entry) {
+    log.push_back(entry);
+    if (watch) watch(entry);
+  }
+
   platform::Clock& clock_;
 };
 

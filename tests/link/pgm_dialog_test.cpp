@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "database/database.h"
 #include "fake_link.h"
@@ -78,9 +80,7 @@ TEST_F(PgmDialogTest, ControlsAndPortList) {
                                                    {ui::IDCANCEL, "Cancel"}};
     for (const auto& [id, text] : buttons) {
       EXPECT_EQ(d.GetText(id), text);
-      const bool voice = id == IDC_PGM_RECORD || id == IDC_PGM_CLEAR || id == IDC_PGM_READ_VOICES ||
-                         id == IDC_PGM_WRITE_VOICES;
-      EXPECT_EQ(d.IsEnabled(id), !voice) << text;
+      EXPECT_TRUE(d.IsEnabled(id)) << text;
     }
     EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "");
     d.UserClick(ui::IDOK);
@@ -278,6 +278,84 @@ TEST_F(PgmDialogTest, NoOtherInputWhileAnOperationRuns) {
   int requests = 0;
   for (const auto& s : port.sent) requests += s.bytes.size() > 2 && s.bytes[2] == 0x21;
   EXPECT_EQ(requests, 3);
+}
+
+TEST_F(PgmDialogTest, VoiceButtonsRunTheirOperationsInTheirWindows) {
+  std::vector<uint8_t> voice(2 * 4096);
+  for (std::size_t i = 0; i < voice.size(); ++i) voice[i] = static_cast<uint8_t>(i * 3 + 1);
+  std::ofstream("in.msg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(voice.data()),
+             static_cast<std::streamsize>(voice.size()));
+  unit.SetRecordPolls(2);
+  std::set<std::string> windows;
+  ui.SetPumpHook([&] {
+    for (const char* name : {"DATA TRANSFER PROGRESS", "VOICE OPERATIONS"}) {
+      if (ui::Dialog* p = ui.FindDialog(name)) {
+        windows.insert(std::string(name) + "|" + p->GetText(IDC_COM_ACTIVITY));
+      }
+    }
+  });
+  ui.QueueFile("in.msg");
+  ui.QueueFile("out.msg");
+  Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_WRITE_VOICES);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Voices transferred to the KVR");
+    EXPECT_EQ(unit.voice(), voice);
+    d.UserClick(IDC_PGM_READ_VOICES);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Voice data read from the KVR");
+    d.UserClick(IDC_PGM_RECORD);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Recording session ended.");
+    d.UserClick(IDC_PGM_CLEAR);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Voice messages have been cleared.");
+    EXPECT_TRUE(unit.voice().empty());
+    d.UserClick(ui::IDOK);
+  });
+  std::ifstream in("out.msg", std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), voice);
+  EXPECT_FALSE(fs::exists("voice.tmp"));
+  EXPECT_TRUE(ui.MessageBoxes().empty());  // no question before voices
+
+  // The file dialogs: open over the main window (no owner here), save over the dialog.
+  ASSERT_EQ(ui.FileDialogs().size(), 2u);
+  for (const auto& f : ui.FileDialogs()) {
+    EXPECT_EQ(f.initialName, "KVR.msg");
+    EXPECT_EQ(f.filter, "Voice files (*.msg)|*.msg|");
+    EXPECT_EQ(f.defaultExt, "msg");
+  }
+  EXPECT_FALSE(ui.FileDialogs()[0].save);
+  EXPECT_TRUE(ui.FileDialogs()[1].save);
+  EXPECT_TRUE(ui.FileDialogs()[1].overwritePrompt);
+
+  EXPECT_TRUE(windows.count("DATA TRANSFER PROGRESS|Transmitting packet 2 of 2"));
+  EXPECT_TRUE(windows.count("DATA TRANSFER PROGRESS|Select a file for storage"));
+  EXPECT_TRUE(windows.count("VOICE OPERATIONS|The KVR is in Voice Record mode."));
+  EXPECT_TRUE(windows.count("VOICE OPERATIONS|Clearing Voice Messages."));
+}
+
+TEST_F(PgmDialogTest, VoiceFileErrors) {
+  std::ofstream("odd.msg", std::ios::binary) << std::string(8000, 'x');
+  ::mkdir("voice.tmp", 0700);  // the temporary file cannot be created where a folder is
+  ::mkdir("voice.tmp/keep", 0700);
+  ui.QueueFile("odd.msg");
+  ui.QueueFile("missing.msg");
+  const PgmDialog* dialog = nullptr;
+  Run([&](PgmDialog& d) {
+    dialog = &d;
+    d.UserClick(IDC_PGM_WRITE_VOICES);
+    d.UserClick(IDC_PGM_WRITE_VOICES);
+    d.UserClick(IDC_PGM_READ_VOICES);
+    d.UserClick(ui::IDCANCEL);
+  });
+  ASSERT_EQ(ui.MessageTexts(), (std::vector<std::string>{" VOICE MESSAGE FILE IS NOT VALID ",
+                                                         " CANNOT OPEN VOICE MESSAGE FILE ",
+                                                         " CANNOT OPEN voice.tmp FILE "}));
+  for (const auto& box : ui.MessageBoxes()) {
+    EXPECT_EQ(box.caption, "File Error");
+    EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  }
+  EXPECT_EQ(ui.MessageBoxes()[0].owner, nullptr);
+  EXPECT_EQ(ui.MessageBoxes()[2].owner, dialog);
+  EXPECT_TRUE(port.sent.empty());
 }
 
 }  // namespace

@@ -44,7 +44,19 @@ std::vector<std::string> ProgressTexts() {
           " - checksum error in received data.",
           "Checksum error in received data.",
           "100% complete.",
-          "Failure! Voice data did NOT transfer to the KVR"};
+          "Failure! Voice data did NOT transfer to the KVR",
+          kVoiceNeedsHighSpeed,
+          kVoicesWritten,
+          kVoiceReadDone,
+          kVoiceReadFailed,
+          kNotEnoughVoice,
+          kSelectFile,
+          kRecordMode,
+          kRecording,
+          kSessionEnded,
+          kClearingVoices,
+          kDone,
+          kVoicesCleared};
 }
 
 template <class ProgressWindow>
