@@ -9,6 +9,7 @@
 #include "link/link_engine.h"
 #include "link/pgm_dialog.h"
 #include "platform/qt/qt_backend.h"
+#include "qt_dialog_checks.h"
 #include "resources/link_templates.h"
 
 namespace kvr {
@@ -82,6 +83,21 @@ void ExpectFixedSize() {
 TEST(ProgressWindow, KeepsItsSizeWhateverItsLinesSay) {
   ExpectFixedSize<ComDialog>();
   ExpectFixedSize<VoiceComDialog>();
+}
+
+// The programming dialog shows every control whole, its voice buttons live. With
+// KVR_SCREENSHOT_DIR set, saves a picture of it.
+TEST(ProgrammingDialog, ShowsEveryControlWithTheVoiceButtonsLive) {
+  testing::WhenModal([](QWidget* w) {
+    testing::ExpectLaidOut(w, PgmTemplate());
+    for (int id : {IDC_PGM_RECORD, IDC_PGM_READ_VOICES, IDC_PGM_CLEAR, IDC_PGM_WRITE_VOICES}) {
+      auto* button = w->findChild<QWidget*>(QString("ctl%1").arg(id));
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_TRUE(button->isEnabled()) << id;
+    }
+    testing::SaveScreenshot(w, "programming-dialog.png");
+  });
+  PgmDialog(nullptr).Execute();
 }
 
 }  // namespace
