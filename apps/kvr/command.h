@@ -46,5 +46,19 @@ std::vector<Command>& Commands();
 // Reads a .dat file into the records as File > Open does (the extension, then the file), or fails
 // with its message.
 void LoadDatabase(const std::string& file);
+// Saves the records over `file` as File > Save does, or fails with its message.
+void SaveDatabase(const std::string& file);
+
+// Flushes stdout, failing when the output could not be written (a closed pipe, a full disk).
+void FlushStdout();
+// Writes `text` to `out`, or to stdout when `out` is empty or "-"; fails on a write error.
+void WriteOutput(const std::string& text, const std::string& out);
+// The whole of the file `in`, or a failure naming it.
+std::string ReadInput(const std::string& in);
+
+// An import that refused some of its items: prints each refusal, then "kvr: FILE: not changed,
+// N <items> refused" (`one`/`many`, e.g. "row was"/"rows were"), and exits with status 1.
+[[noreturn]] void FailRefused(const std::string& file, const std::vector<std::string>& refused,
+                              const char* one, const char* many);
 
 }  // namespace kvr::cli

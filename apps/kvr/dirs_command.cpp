@@ -1,13 +1,10 @@
 // `kvr dirs export|import`: the call-out directories A to F as text, one line per directory line,
 // so a site's call-out lists can be reviewed, kept in version control and copied between sites.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "command.h"
-#include "database/dat_file.h"
 #include "database/database.h"
 #include "directories/dir_text.h"
 
@@ -15,40 +12,18 @@ namespace {
 
 void Export(const std::string& file, const std::string& out) {
   kvr::cli::LoadDatabase(file);
-  const std::string text = kvr::ExportDirectoriesText();
-  if (out.empty() || out == "-") {
-    std::cout << text;
-    std::cout.flush();
-    if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
-    return;
-  }
-  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
-  stream << text;
-  stream.close();
-  if (!stream) kvr::cli::Fail(out, "cannot write the file");
+  kvr::cli::WriteOutput(kvr::ExportDirectoriesText(), out);
 }
 
 void Import(const std::string& file, const std::string& in) {
   kvr::cli::LoadDatabase(file);
-  std::ifstream stream(in, std::ios::binary);
-  if (!stream) kvr::cli::Fail(in, "cannot open the file");
-  const std::string text((std::istreambuf_iterator<char>(stream)), {});
-  if (stream.bad()) kvr::cli::Fail(in, "cannot read the file");
+  const std::string text = kvr::cli::ReadInput(in);
 
   const kvr::DirTextImport result = kvr::ImportDirectoriesText(text, in);
   for (const std::string& warning : result.warnings) std::cerr << warning << '\n';
-  if (!result.Ok()) {
-    for (const std::string& line : result.refused) std::cerr << line << '\n';
-    std::cerr << "kvr: " << file << ": not changed, " << result.refused.size()
-              << (result.refused.size() == 1 ? " line was" : " lines were") << " refused"
-              << std::endl;
-    throw CLI::RuntimeError(1);
-  }
+  if (!result.Ok()) kvr::cli::FailRefused(file, result.refused, "line was", "lines were");
   const int changed = kvr::StoreImportedDirectories(result);
-  if (changed > 0) {
-    const kvr::FileError error = kvr::SaveDatabaseFile(file, true);
-    if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
-  }
+  if (changed > 0) kvr::cli::SaveDatabase(file);
   std::cout << changed << (changed == 1 ? " directory" : " directories") << " changed" << std::endl;
 }
 

@@ -2,7 +2,9 @@
 // scripts and for people working at a terminal.
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "command.h"
 #include "database/dat_file.h"
@@ -31,6 +33,44 @@ void LoadDatabase(const std::string& file) {
   ResetProcessState();
   const FileError error = LoadDatabaseFile(file);
   if (error != FileError::None) Fail(file, FileErrorText(error));
+}
+
+void SaveDatabase(const std::string& file) {
+  const FileError error = SaveDatabaseFile(file, true);
+  if (error != FileError::None) Fail(file, FileErrorText(error));
+}
+
+void FlushStdout() {
+  std::cout.flush();
+  if (!std::cout) Fail("stdout", "cannot write the output");
+}
+
+void WriteOutput(const std::string& text, const std::string& out) {
+  if (out.empty() || out == "-") {
+    std::cout << text;
+    FlushStdout();
+    return;
+  }
+  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
+  stream << text;
+  stream.close();
+  if (!stream) Fail(out, "cannot write the file");
+}
+
+std::string ReadInput(const std::string& in) {
+  std::ifstream stream(in, std::ios::binary);
+  if (!stream) Fail(in, "cannot open the file");
+  std::string text((std::istreambuf_iterator<char>(stream)), {});
+  if (stream.bad()) Fail(in, "cannot read the file");
+  return text;
+}
+
+void FailRefused(const std::string& file, const std::vector<std::string>& refused, const char* one,
+                 const char* many) {
+  for (const std::string& line : refused) std::cerr << line << '\n';
+  std::cerr << "kvr: " << file << ": not changed, " << refused.size() << ' '
+            << (refused.size() == 1 ? one : many) << " refused" << std::endl;
+  throw CLI::RuntimeError(1);
 }
 
 }  // namespace kvr::cli

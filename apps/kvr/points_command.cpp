@@ -1,14 +1,10 @@
 // `kvr points list|export|import`: the 110 points of a database as the points list shows them,
 // and as a CSV spreadsheet and back.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "command.h"
-#include "database/dat_file.h"
 #include "database/database.h"
 #include "points/point_table.h"
 #include "points/points_list.h"
@@ -22,48 +18,25 @@ void List(const std::string& file) {
   std::cout << kvr::PointsTitle(plcType) << '\n';
   for (std::size_t i = 0; i < kvr::kAlarmCount; ++i)
     std::cout << kvr::PointRowText(kvr::alm[i], i, plcType) << '\n';
-  std::cout.flush();
-  if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
+  kvr::cli::FlushStdout();
 }
 
 void Export(const std::string& file, const std::string& out) {
   kvr::cli::LoadDatabase(file);
-  const std::string csv = kvr::ExportPointsCsv(kvr::gen.PlcType());
-  if (out.empty() || out == "-") {
-    std::cout << csv;
-    std::cout.flush();
-    if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
-    return;
-  }
-  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
-  stream << csv;
-  stream.close();
-  if (!stream) kvr::cli::Fail(out, "cannot write the file");
+  kvr::cli::WriteOutput(kvr::ExportPointsCsv(kvr::gen.PlcType()), out);
 }
 
 void Import(const std::string& file, const std::string& in) {
   kvr::cli::LoadDatabase(file);
-  std::ifstream stream(in, std::ios::binary);
-  if (!stream) kvr::cli::Fail(in, "cannot open the file");
-  const std::string text((std::istreambuf_iterator<char>(stream)), {});
-  if (stream.bad()) kvr::cli::Fail(in, "cannot read the file");
+  const std::string text = kvr::cli::ReadInput(in);
 
   const kvr::ImportResult result = kvr::ImportPointsCsv(text, in, kvr::gen.PlcType());
   if (!result.malformed.empty()) {
     std::cerr << "kvr: " << result.malformed << std::endl;
     throw CLI::RuntimeError(1);
   }
-  if (!result.refused.empty()) {
-    for (const std::string& line : result.refused) std::cerr << line << '\n';
-    std::cerr << "kvr: " << file << ": not changed, " << result.refused.size()
-              << (result.refused.size() == 1 ? " row was" : " rows were") << " refused"
-              << std::endl;
-    throw CLI::RuntimeError(1);
-  }
-  if (result.changed > 0) {
-    const kvr::FileError error = kvr::SaveDatabaseFile(file, true);
-    if (error != kvr::FileError::None) kvr::cli::Fail(file, kvr::FileErrorText(error));
-  }
+  if (!result.refused.empty()) kvr::cli::FailRefused(file, result.refused, "row was", "rows were");
+  if (result.changed > 0) kvr::cli::SaveDatabase(file);
   std::cout << result.changed << (result.changed == 1 ? " point" : " points") << " changed"
             << std::endl;
 }

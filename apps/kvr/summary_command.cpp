@@ -20,11 +20,6 @@ namespace {
 using kvr::summary::Section;
 namespace ui = kvr::ui;
 
-void Flush() {
-  std::cout.flush();
-  if (!std::cout) kvr::cli::Fail("stdout", "cannot write the output");
-}
-
 const std::map<std::string, Section> kSections = {
     {"general", Section::General},   {"groups", Section::Groups},
     {"points", Section::Points},     {"directories", Section::Directories},
@@ -39,7 +34,7 @@ void Summary(const std::string& file, const std::string& section) {
     std::cout << page;
     first = false;
   }
-  Flush();
+  kvr::cli::FlushStdout();
 }
 
 // The pages drawn by the same code as the window's, one PDF page each.
@@ -73,7 +68,7 @@ void Check(const std::string& file, bool json) {
   } else {
     for (const std::string& w : warnings) std::cout << w << '\n';
   }
-  Flush();
+  kvr::cli::FlushStdout();
   if (!warnings.empty()) throw CLI::RuntimeError(3);
 }
 

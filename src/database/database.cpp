@@ -47,6 +47,13 @@ void PadTagField(char* field) {
 uint8_t& DirOnFlag(std::size_t i) {
   return *kDirFlags[i];
 }
+
+bool AllDirectoriesClosed() {
+  for (std::size_t i = 0; i < kDirectoryCount; ++i)
+    if (DirOnFlag(i) == 0) return false;
+  return true;
+}
+
 uint8_t& GroupOnFlag(std::size_t i) {
   return *kGroupFlags[i];
 }

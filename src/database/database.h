@@ -40,6 +40,8 @@ extern bool PWinOpen;  // the summary window exists (one at a time)
 // The availability flag of directory i (0..5) and group i (0..7), for code that loops.
 uint8_t& DirOnFlag(std::size_t i);
 uint8_t& GroupOnFlag(std::size_t i);
+// True while no directory window is open (every directory's flag is 1).
+bool AllDirectoriesClosed();
 
 // Zeroes the records and puts every flag and global above back to its start value.
 void ResetProcessState();

@@ -26,23 +26,10 @@ constexpr std::size_t kRowColumns = 120;
 constexpr std::size_t kLabelColumns = 5;  // " 12  "
 constexpr int kLastLine = static_cast<int>(kDirLines) - 1;
 
-constexpr ui::Color kBlack{0, 0, 0};
-constexpr ui::Color kGreen{0, 255, 0};
-constexpr ui::Color kCyan{0, 255, 255};
-constexpr ui::Color kYellow{255, 255, 0};
-constexpr ui::Color kWhite{255, 255, 255};
-constexpr ui::Color kMagenta{255, 0, 255};
-
 std::string Label(int i) {
   std::string label = " ";
   if (i + 1 < 10) label += " ";
   return label + std::to_string(i + 1) + "  ";
-}
-
-bool AllDirectoriesClosed() {
-  for (std::size_t i = 0; i < kDirectoryCount; ++i)
-    if (DirOnFlag(i) == 0) return false;
-  return true;
 }
 
 // Draws pieces left to right, never past the row's 120 columns.
@@ -129,30 +116,30 @@ void DirWin::Paint(ui::DC& dc) {
   if (measured > 0) rowHeight_ = measured;
   const int width = std::max(ClientSize().cx, dc.DeviceSize().cx);
   const int height = std::max(ClientSize().cy, dc.DeviceSize().cy);
-  dc.FillRect({0, 0, width, height}, kBlack);
+  dc.FillRect({0, 0, width, height}, ui::colors::Black);
 
-  RowPainter title(dc, 0, kBlack);
-  title.Draw(kDirTitle + std::to_string(Gauge(lines_)), kGreen);
+  RowPainter title(dc, 0, ui::colors::Black);
+  title.Draw(kDirTitle + std::to_string(Gauge(lines_)), ui::colors::Green);
 
   for (int i = 0; i <= kLastLine; ++i) {
     const DirLine& line = lines_[static_cast<std::size_t>(i)];
     const bool selected = i == selected_;
-    const ui::Color name = selected ? kWhite : kCyan;
-    const ui::Color text = selected ? kBlack : kYellow;
-    RowPainter row(dc, (i + 2) * rowHeight_, selected ? kMagenta : kBlack);
+    const ui::Color name = selected ? ui::colors::White : ui::colors::Cyan;
+    const ui::Color text = selected ? ui::colors::Black : ui::colors::Yellow;
+    RowPainter row(dc, (i + 2) * rowHeight_, selected ? ui::colors::Magenta : ui::colors::Black);
     std::string label = Label(i);
     for (std::size_t s = 0; s < kLineCommands && line.letter[s] != 0; ++s) {
       std::string shown = CommandDisplayText(line.letter[s]);
       // The blank before a command name: green after the label, yellow between commands.
       if (s == 0) {
-        row.Draw(label + shown.substr(0, 1), kGreen);
+        row.Draw(label + shown.substr(0, 1), ui::colors::Green);
       } else {
         row.Draw(shown.substr(0, 1), text);
       }
       row.Draw(shown.substr(1), name);
       row.Draw(line.argument[s], text);
     }
-    if (!line.Used()) row.Draw(label, kGreen);
+    if (!line.Used()) row.Draw(label, ui::colors::Green);
     row.Pad(text);
     // The first empty line shows only its number, so that a new line can be selected there;
     // during an insertion the blank inserted line is not the end.

@@ -228,6 +228,9 @@ class LinkEngine {
   void StepReceive();
   void StepRecord();
   void StepClear();
+  // The opening command of record and clear, sent and answered with its retries; true once the
+  // unit has accepted it.
+  bool StepVoiceCommand(uint8_t command);
   Outcome StartVoiceCommand(Op op);
   // Voice files: choosing and checking the file to send, creating the temporary file of a read,
   // reading a block to send, appending received packets, the end of a read, the final copy.

@@ -95,24 +95,32 @@ Outcome LinkEngine::StartVoiceCommand(Op op) {
   return Run(op);
 }
 
+bool LinkEngine::StepVoiceCommand(uint8_t command) {
+  if (state_ == State::kSendCommand) {
+    SendCommand(command);
+    state_ = State::kWaitCommand;
+    return false;
+  }
+  // The unit acknowledges at high speed and echoes the command at low speed.
+  if (WaitResponse(highSpeed_ ? kAcknowledge : command)) return true;
+  if (!GiveUp()) {
+    Pause(timing::kRetry, State::kSendCommand);
+  } else {
+    Fail(text::kNotAccepted);  // the window just closes
+    state_ = State::kClosing;
+  }
+  return false;
+}
+
 void LinkEngine::StepRecord() {
   switch (state_) {
     case State::kSendCommand:
-      SendCommand(kRecordVoices);
-      state_ = State::kWaitCommand;
-      break;
-
     case State::kWaitCommand:
-      if (WaitResponse(highSpeed_ ? kAcknowledge : kRecordVoices)) {
+      if (StepVoiceCommand(kRecordVoices)) {
         ui_.SetActivity(text::kRecordMode);
         ui_.SetStatus(text::kRecording);
         UniversalFlag = 1;
         Pause(timing::kShort, State::kStartPolls);
-      } else if (!GiveUp()) {
-        Pause(timing::kRetry, State::kSendCommand);
-      } else {
-        Fail(text::kNotAccepted);  // the window just closes
-        state_ = State::kClosing;
       }
       break;
 
@@ -152,19 +160,8 @@ void LinkEngine::StepRecord() {
 void LinkEngine::StepClear() {
   switch (state_) {
     case State::kSendCommand:
-      SendCommand(kClearVoices);
-      state_ = State::kWaitCommand;
-      break;
-
     case State::kWaitCommand:
-      if (WaitResponse(highSpeed_ ? kAcknowledge : kClearVoices)) {
-        Pause(timing::kShort, State::kStartClear);
-      } else if (!GiveUp()) {
-        Pause(timing::kRetry, State::kSendCommand);
-      } else {
-        Fail(text::kNotAccepted);  // the window just closes
-        state_ = State::kClosing;
-      }
+      if (StepVoiceCommand(kClearVoices)) Pause(timing::kShort, State::kStartClear);
       break;
 
     case State::kStartClear:

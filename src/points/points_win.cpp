@@ -27,27 +27,21 @@ constexpr int kWindowRows = 31;
 ui::Color ToColor(RowColor c) {
   switch (c) {
     case RowColor::Black:
-      return {0, 0, 0};
+      return ui::colors::Black;
     case RowColor::Green:
-      return {0, 255, 0};
+      return ui::colors::Green;
     case RowColor::Red:
-      return {255, 0, 0};
+      return ui::colors::Red;
     case RowColor::Cyan:
-      return {0, 255, 255};
+      return ui::colors::Cyan;
     case RowColor::Yellow:
-      return {255, 255, 0};
+      return ui::colors::Yellow;
     case RowColor::White:
-      return {255, 255, 255};
+      return ui::colors::White;
     case RowColor::Magenta:
-      return {255, 0, 255};
+      return ui::colors::Magenta;
   }
-  return {0, 0, 0};
-}
-
-bool AllDirectoriesClosed() {
-  for (std::size_t i = 0; i < kDirectoryCount; ++i)
-    if (DirOnFlag(i) == 0) return false;
-  return true;
+  return ui::colors::Black;
 }
 
 // Draws `text` at (x, y) and returns the x after it.

@@ -4,31 +4,13 @@
 #include <cstring>
 
 #include "database/records.h"
+#include "point_words.h"
 
 namespace kvr {
 namespace {
 
-struct W16Case {
-  const char* name;
-  std::size_t offset;
-  void (Alarm::*set)(uint16_t);
-  uint16_t (Alarm::*get)() const;
-};
-
 TEST(RecordsTest, PointW16FieldsAreLittleEndianAtTheirOffsets) {
-  const W16Case cases[] = {
-      {"LowSetBinary", 26, &Alarm::SetLowSetBinary, &Alarm::LowSetBinary},
-      {"HighSetBinary", 28, &Alarm::SetHighSetBinary, &Alarm::HighSetBinary},
-      {"DecimalMax", 46, &Alarm::SetDecimalMax, &Alarm::DecimalMax},
-      {"BinaryMin", 48, &Alarm::SetBinaryMin, &Alarm::BinaryMin},
-      {"LowResetBinary", 50, &Alarm::SetLowResetBinary, &Alarm::LowResetBinary},
-      {"HighResetBinary", 55, &Alarm::SetHighResetBinary, &Alarm::HighResetBinary},
-      {"DecimalMin", 57, &Alarm::SetDecimalMin, &Alarm::DecimalMin},
-      {"BinaryMax", 62, &Alarm::SetBinaryMax, &Alarm::BinaryMax},
-      {"LowSetpoint", 64, &Alarm::SetLowSetpoint, &Alarm::LowSetpoint},
-      {"HighSetpoint", 66, &Alarm::SetHighSetpoint, &Alarm::HighSetpoint},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing::kPointWords) {
     SCOPED_TRACE(c.name);
     Alarm a{};
     (a.*c.set)(0xA1B2);

@@ -10,6 +10,7 @@
 #include "link/database_store.h"
 #include "link/frames.h"
 #include "link/link_engine.h"
+#include "point_words.h"
 #include "unit_model.h"
 
 namespace kvr::test {
@@ -149,7 +150,7 @@ TEST_F(LinkTest, UnacknowledgedPacketsAreRepeatedThenTheWriteFails) {
         "status: Failure! Database did NOT transfer to the KVR"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.dropped));
+    SCOPED_TRACE(::testing::PrintToString(c.dropped));
     sim::UnitFaults faults;
     faults.dropAck = c.dropped;
     UseUnit(faults);
@@ -207,25 +208,8 @@ TEST_F(LinkTest, SendGaugeCountsTenthsOfSeconds) {
 }
 
 TEST(PointWords, AllTenTravelHighByteFirstAndComeBack) {
-  // The ten 16-bit point fields by name and record offset, as the protocol lists them.
-  struct Field {
-    const char* name;
-    std::size_t offset;
-    void (Alarm::*set)(uint16_t);
-    uint16_t (Alarm::*get)() const;
-  };
-  const Field fields[] = {
-      {"LowSetBinary", 26, &Alarm::SetLowSetBinary, &Alarm::LowSetBinary},
-      {"HighSetBinary", 28, &Alarm::SetHighSetBinary, &Alarm::HighSetBinary},
-      {"DecimalMax", 46, &Alarm::SetDecimalMax, &Alarm::DecimalMax},
-      {"BinaryMin", 48, &Alarm::SetBinaryMin, &Alarm::BinaryMin},
-      {"LowResetBinary", 50, &Alarm::SetLowResetBinary, &Alarm::LowResetBinary},
-      {"HighResetBinary", 55, &Alarm::SetHighResetBinary, &Alarm::HighResetBinary},
-      {"DecimalMin", 57, &Alarm::SetDecimalMin, &Alarm::DecimalMin},
-      {"BinaryMax", 62, &Alarm::SetBinaryMax, &Alarm::BinaryMax},
-      {"LowSetpoint", 64, &Alarm::SetLowSetpoint, &Alarm::LowSetpoint},
-      {"HighSetpoint", 66, &Alarm::SetHighSetpoint, &Alarm::HighSetpoint},
-  };
+  using Field = testing::PointWord;
+  const auto& fields = testing::kPointWords;
   constexpr std::size_t kPoint = 7;
   auto value = [](std::size_t i) { return static_cast<uint16_t>(0x1A2B + 0x0101 * i); };
 

@@ -74,19 +74,19 @@ void Draw(QPainter& p, const ui::IconShape& s) {
 
 }  // namespace
 
-QIcon RenderIcon(const ui::IconSpec& spec) {
-  const int size = spec.size > 0 ? spec.size : 24;
+QIcon RenderIcon(const ui::IconSpec& icon) {
+  const int size = icon.size > 0 ? icon.size : 24;
   QPixmap pix(size, size);
   pix.fill(Qt::transparent);
   QPainter p(&pix);
   p.setRenderHint(QPainter::Antialiasing);
-  for (const ui::IconShape& shape : spec.shapes) Draw(p, shape);
+  for (const ui::IconShape& shape : icon.shapes) Draw(p, shape);
   p.end();
   return QIcon(pix);
 }
 
 QIcon NamedIcon(const std::string& name) {
-  if (const ui::IconSpec* spec = ui::FindIcon(name)) return RenderIcon(*spec);
+  if (const ui::IconSpec* icon = ui::FindIcon(name)) return RenderIcon(*icon);
   ui::IconSpec letters;
   ui::IconShape badge;
   badge.kind = ui::IconShape::Kind::Badge;

@@ -9,7 +9,7 @@
 
 namespace kvr::qtui {
 
-QIcon RenderIcon(const ui::IconSpec& spec);
+QIcon RenderIcon(const ui::IconSpec& icon);
 // The registered icon of that name; a name nobody registered becomes a grey badge with its first
 // three letters.
 QIcon NamedIcon(const std::string& name);

@@ -53,6 +53,11 @@ inline constexpr Color Blue{0, 0, 255};
 inline constexpr Color Gray{192, 192, 192};
 inline constexpr Color DarkGray{128, 128, 128};
 inline constexpr Color Highlight{0, 0, 128};
+// The bright colours of the list windows (points list, directories).
+inline constexpr Color Green{0, 255, 0};
+inline constexpr Color Cyan{0, 255, 255};
+inline constexpr Color Yellow{255, 255, 0};
+inline constexpr Color Magenta{255, 0, 255};
 }  // namespace colors
 
 // A font by face and point size. "Courier New" is mapped by the Qt backend to Liberation Mono,
