@@ -8,6 +8,7 @@
 #include "platform/ui/services.h"
 #include "resources/summary_resources.h"
 #include "summary/summary_text.h"
+#include "summary/text_grid.h"
 #include "summary/transform_dc.h"
 
 namespace kvr::summary {
@@ -24,39 +25,14 @@ constexpr int kWindowWidth = 720;
 constexpr int kWindowLines = 25;
 constexpr int kScrollLines = 70;
 
-// Draws nothing: lays a page out to learn where it ends.
-class NullDC final : public ui::DC {
- public:
-  void SelectFont(const ui::Font&) override {}
-  void SetTextColor(ui::Color) override {}
-  void SetBkColor(ui::Color) override {}
-  void SetBkOpaque(bool) override {}
-  void TextOut(int, int, std::string_view) override {}
-  ui::Size GetTextExtent(std::string_view text) override {
-    return {static_cast<int>(text.size()) * 6, 10};
-  }
-  int LineHeight() override { return 10; }
-  void FillRect(const ui::Rect&, ui::Color) override {}
-  void SetPen(ui::Color, int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  ui::Size DeviceSize() override { return {kWindowWidth, 600}; }
-  int DotsPerInch() override { return 96; }
-};
-
 // Every page of the chosen sections, in order, each scaled from the window's width to the page.
 class SummaryPrintout final : public ui::Printout {
  public:
   SummaryPrintout(Section mode, int lineHeight) {
     for (Section s : SectionsOf(mode)) {
       auto pages = std::make_unique<SummaryPages>(lineHeight);
-      NullDC dc;
-      for (;;) {
-        pages->Draw(dc, s);
-        order_.emplace_back(drawers_.size(), pages->page);
-        if (pages->nextPage <= pages->page) break;
-        ++pages->page;
-      }
+      const int count = LayOutPages(*pages, s);
+      for (int page = 0; page < count; ++page) order_.emplace_back(drawers_.size(), page);
       drawers_.push_back({s, std::move(pages)});
     }
   }
@@ -120,7 +96,7 @@ void PrintoutWin::SetupWindow() {
 }
 
 void PrintoutWin::Layout() {
-  NullDC dc;
+  TextGridDC dc;  // lays the page out to learn where it ends
   SummaryPages& pages = Pages();
   pages.nextPageAvailable = false;
   pages.Draw(dc, Shown());
@@ -185,13 +161,7 @@ void PrintoutWin::CmLastPage() {
     int last = 0;
     if (section_ == Section::Points) {
       // The last Points page is known once every Points page has been laid out.
-      NullDC dc;
-      previous.page = 0;
-      for (;;) {
-        previous.Draw(dc, Section::Points);
-        if (previous.nextPage <= previous.page) break;
-        ++previous.page;
-      }
+      LayOutPages(previous, Section::Points);
       last = previous.lastPointsPage;
     } else if (section_ == Section::Groups) {
       last = 1;

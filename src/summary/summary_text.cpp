@@ -32,6 +32,17 @@ bool PageSequence::Next() {
   return true;
 }
 
+int LayOutPages(SummaryPages& pages, Section section) {
+  pages.page = 0;
+  for (;;) {
+    TextGridDC dc;
+    pages.Draw(dc, section);
+    // Each page either ends its section or hands the next page its first item.
+    if (pages.nextPage <= pages.page) return pages.page + 1;
+    ++pages.page;
+  }
+}
+
 std::vector<std::string> PagesAsText(Section section) {
   std::vector<std::string> pages;
   PageSequence sequence(section, TextGridDC::kCellHeight);

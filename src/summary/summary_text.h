@@ -16,6 +16,10 @@ std::vector<std::string> PagesAsText(Section section);
 // The sections a section stands for, in printing order.
 std::vector<Section> SectionsOf(Section section);
 
+// Lays out every page of `section` (not All) from the first, so that each page's start is known;
+// `pages` is left on the last page. Returns the number of pages.
+int LayOutPages(SummaryPages& pages, Section section);
+
 // Steps through the pages of a section (All: the sections of SectionsOf) in printing order:
 //   PageSequence pages(section, lineHeight);
 //   do pages.Draw(dc_of_this_page); while (pages.Next());
