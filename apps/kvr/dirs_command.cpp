@@ -1,8 +1,11 @@
 // `kvr dirs export|import`: the call-out directories A to F as text, one line per directory line,
 // so a site's call-out lists can be reviewed, kept in version control and copied between sites.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "command.h"
 #include "database/database.h"
@@ -12,11 +15,18 @@ namespace {
 
 void Export(const std::string& file, const std::string& out) {
   kvr::cli::LoadDatabase(file);
-  kvr::cli::WriteOutput(kvr::ExportDirectoriesText(), out);
+  std::vector<std::string> damaged;
+  const std::string text = kvr::ExportDirectoriesText(&damaged);
+  // As `kvr show` does, say which directories were not written as they are stored.
+  for (const std::string& note : damaged)
+    std::cerr << "kvr: " << file << ": warning: " << note << '\n';
+  kvr::cli::WriteOutput(text, out);
 }
 
 void Import(const std::string& file, const std::string& in) {
   kvr::cli::LoadDatabase(file);
+  std::error_code ec;
+  if (std::filesystem::is_directory(in, ec)) kvr::cli::Fail(in, "is a folder, not a text file");
   const std::string text = kvr::cli::ReadInput(in);
 
   const kvr::DirTextImport result = kvr::ImportDirectoriesText(text, in);
@@ -37,7 +47,8 @@ void AddDirs(CLI::App& app) {
       "Write every used line of directories A to F of FILE.dat as one text line: the letter,\n"
       "the line number, a blank, then the line as the directory window shows it, e.g.\n"
       "  A1 [DIAL]5553817 [WAIT]5 [DTMF]274 [VOICE]\n"
-      "An empty directory writes nothing.");
+      "An empty directory is written as its letter alone (e.g. B). A damaged directory is written\n"
+      "as the directory window reads it, with a warning on standard error.");
   auto expFile = std::make_shared<std::string>();
   auto expOut = std::make_shared<std::string>();
   exp->add_option("FILE", *expFile, "the .dat file")->required();
@@ -47,12 +58,13 @@ void AddDirs(CLI::App& app) {
   auto* imp = dirs->add_subcommand(
       "import",
       "Replace every directory that IN.txt mentions (the others keep their contents), each line\n"
-      "built as in the line editor.");
+      "built as in the line editor. A directory's letter alone on a line empties it.");
   imp->footer(
       "Lines of a directory are numbered 1, 2, 3 ... in order; blank lines and lines starting\n"
-      "with # are ignored. Each line's commands are pressed one after another on an empty line,\n"
-      "so every rule of the line editor applies with its message; then the arguments are\n"
-      "checked as OK checks them. A warning is printed as IN.txt:LINE: warning: message and the\n"
+      "with # are ignored. Only printable ASCII is accepted; at most 120 directory lines are\n"
+      "read. Each line's commands are pressed one after another on an empty line, so every\n"
+      "rule of the line editor applies with its message; then the arguments are checked as\n"
+      "OK checks them. A warning is printed as IN.txt:LINE: warning: message and the\n"
       "line is kept as it is. Then the directory window's rules apply: nothing after an Auto Ack\n"
       "line, 118 characters a line, 256 bytes a directory. Every refused line is reported as\n"
       "IN.txt:LINE: Directory A, Line n: message, and then nothing is written. On success the\n"

@@ -15,6 +15,23 @@ namespace {
 constexpr char kFiveToneLetter = 'F';
 constexpr char kFiveToneEnd = 'U';  // the writer's only "U": the end of a 5 Tone argument
 
+bool Printable(char c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
+// The argument without the bytes no editor can type (control bytes, DEL, bytes above 127 once a
+// TAP argument's bit 7 is cleared); true in `dropped` when it lost any.
+std::string PrintableOnly(const std::string& argument, bool& dropped) {
+  std::string out;
+  for (char c : argument) {
+    if (Printable(c))
+      out.push_back(c);
+    else
+      dropped = true;
+  }
+  return out;
+}
+
 void Append(std::string& argument, const std::string& more, bool& cut) {
   for (char c : more) {
     if (argument.size() >= kArgumentMax) {
@@ -43,7 +60,8 @@ DirLines ReadDirLines(const Directory& block, DirReadReport* report) {
         // ".20517U" is stored as F .20517 U: the "U" belongs to the 5 Tone before it.
         if (slot > 0 && line.letter[slot - 1] == kFiveToneLetter) {
           bool cut = false;
-          Append(line.argument[slot - 1], std::string(1, kFiveToneEnd) + command.argument, cut);
+          const std::string more = PrintableOnly(command.argument, r.droppedText);
+          Append(line.argument[slot - 1], std::string(1, kFiveToneEnd) + more, cut);
           if (cut) r.contents.argumentTooLong = true;
         } else {
           r.droppedText = true;
@@ -54,12 +72,21 @@ DirLines ReadDirLines(const Directory& block, DirReadReport* report) {
         r.droppedText = true;
         continue;
       }
+      std::string argument = PrintableOnly(command.argument, r.droppedText);
+      // Bytes the writer would not give back as they are (a raw "D" after a DTMF command, a TAP
+      // digit without bit 7): shown as the writer will store them, and reported.
+      if (StoredArgument(command.letter, argument) != command.stored) {
+        r.recoded = true;
+        if (IsDtmfCommand(command.letter)) argument = FromDtmfCode(ToDtmfCode(argument));
+      }
       line.letter[slot] = command.letter;
-      line.argument[slot] = command.argument;
+      line.argument[slot] = std::move(argument);
       ++slot;
     }
     if (slot > 0 && n < kDirLines) lines[n++] = std::move(line);
   }
+  // "&" alone is the empty directory; any other line without a command is dropped.
+  r.emptyLine = r.contents.emptyLines && r.contents.textLength > 1;
   r.trimmed = TrimToFit(lines);
   return lines;
 }

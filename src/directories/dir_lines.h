@@ -46,9 +46,17 @@ inline constexpr const char* kLineTooLongMessage =
 // What reading a stored block found wrong, beyond what ReadDirectory reports.
 struct DirReadReport {
   DirectoryContents contents;  // the raw reading
-  bool droppedText = false;    // argument bytes before any command, or a "U" not after 5 Tone
+  bool droppedText = false;    // argument bytes before any command, a "U" not after 5 Tone, or
+                               // bytes that are not printable ASCII
+  bool recoded = false;        // argument bytes the writer stores differently (a raw "D" after
+                               // a DTMF command, a TAP digit without bit 7)
+  bool emptyLine = false;      // a line without any command between others
   bool trimmed = false;        // commands dropped from the end to fit the 256 bytes
-  bool Damaged() const { return contents.Damaged() || droppedText || trimmed; }
+  // False when writing the lines back gives the stored text unchanged (an empty text comes
+  // back as "&").
+  bool Damaged() const {
+    return contents.Damaged() || droppedText || recoded || emptyLine || trimmed;
+  }
 };
 
 // Unpacks a stored block into lines. Safe on any 256 bytes: at most 20 lines of 12 commands,

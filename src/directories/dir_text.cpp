@@ -1,5 +1,7 @@
 #include "directories/dir_text.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -28,20 +30,36 @@ struct Parsed {
 };
 
 // "[DIAL]5553817 [VOICE]": each name, then its argument up to the blank before the next name.
+// A blank and "[" that start no known name are an unknown command, not part of an argument.
 Parsed ParseCommands(std::string_view text) {
   Parsed p;
   std::size_t at = 0;
+  auto unknown = [&](std::size_t from) {
+    const std::size_t close = text.find(']', from);
+    const std::size_t length = close == std::string_view::npos ? 12 : close + 1 - from;
+    p.error = "unknown command \"" +
+              std::string(text.substr(from, std::min<std::size_t>(length, 20))) + "\"";
+  };
   while (at < text.size()) {
     std::size_t length = 0;
     const auto cmd = CommandAt(text, at, &length);
     if (!cmd) {
-      p.error = "no command at \"" + std::string(text.substr(at, 12)) + "\"";
+      if (text[at] == '[')
+        unknown(at);
+      else
+        p.error = "no command at \"" + std::string(text.substr(at, 12)) + "\"";
       return p;
     }
     at += length;
     std::size_t end = at;
     std::size_t next = 0;
-    while (end < text.size() && !(text[end] == ' ' && CommandAt(text, end + 1, &next))) ++end;
+    while (end < text.size() && !(text[end] == ' ' && CommandAt(text, end + 1, &next))) {
+      if (text[end] == ' ' && end + 1 < text.size() && text[end + 1] == '[') {
+        unknown(end + 1);
+        return p;
+      }
+      ++end;
+    }
     p.commands.emplace_back(*cmd, std::string(text.substr(at, end - at)));
     at = end < text.size() ? end + 1 : end;
   }
@@ -56,12 +74,20 @@ std::string Trimmed(std::string_view s) {
 
 }  // namespace
 
-std::string ExportDirectoriesText() {
+std::string ExportDirectoriesText(std::vector<std::string>* damaged) {
   std::string out;
   for (std::size_t d = 0; d < kDirectoryCount; ++d) {
-    const DirLines lines = ReadDirLines(dir[d]);
+    DirReadReport report;
+    const DirLines lines = ReadDirLines(dir[d], &report);
+    const char letter = static_cast<char>('A' + d);
+    if (report.Damaged() && damaged)
+      damaged->push_back(std::string("Directory ") + letter + kDamagedExportNote);
+    if (!lines[0].Used()) {
+      out += letter;
+      out += '\n';
+    }
     for (std::size_t i = 0; i < kDirLines && lines[i].Used(); ++i) {
-      out += static_cast<char>('A' + d);
+      out += letter;
       out += std::to_string(i + 1) + " " + LineText(lines[i]).substr(1) + "\n";
     }
   }
@@ -70,20 +96,56 @@ std::string ExportDirectoriesText() {
 
 DirTextImport ImportDirectoriesText(std::string_view text, std::string_view fileName) {
   DirTextImport result;
-  std::array<int, kDirectoryCount> count{};  // lines taken so far per directory
+  // A byte order mark before the first line is not part of it.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::array<int, kDirectoryCount> expected{};  // the number the next line of each should have
+  expected.fill(1);
+  std::array<bool, kDirectoryCount> cleared{};  // named by its letter alone
+  int directoryLines = 0;
   std::size_t lineNo = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string row = Trimmed(text.substr(pos, end - pos));
+    const std::string_view raw = text.substr(pos, end - pos);
+    const std::string row = Trimmed(raw);
     pos = end + 1;
     ++lineNo;
     if (row.empty() || row[0] == '#') continue;
 
     const std::string where = std::string(fileName) + ":" + std::to_string(lineNo) + ": ";
+    if (++directoryLines > kMaxTextLines) {
+      result.refused.push_back(where +
+                               "more lines than six directories of 20 lines can hold; "
+                               "the rest of the text was not read");
+      break;
+    }
+    // Every byte must be one an operator can type: a NUL or a control byte would cut the line.
+    const auto bad =
+        std::find_if(row.begin(), row.end(), [](char c) { return c < 0x20 || c >= 0x7F; });
+    if (bad != row.end()) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X",
+                    static_cast<unsigned>(static_cast<unsigned char>(*bad)));
+      result.refused.push_back(where + "the line holds the byte " + code +
+                               ", which is not a printable character");
+      continue;
+    }
     const char letter = row[0];
     const std::size_t blank = row.find(' ');
+    if (row.size() == 1 && letter >= 'A' && letter <= 'F') {
+      // The letter alone: the directory is empty.
+      const auto d = static_cast<std::size_t>(letter - 'A');
+      if (result.mentioned[d]) {
+        result.refused.push_back(where + "Directory " + letter +
+                                 ": an empty directory is given by its letter alone, without "
+                                 "other lines");
+        continue;
+      }
+      result.mentioned[d] = true;
+      cleared[d] = true;
+      continue;
+    }
     int number = 0;
     bool wellFormed =
         letter >= 'A' && letter <= 'F' && blank != std::string::npos && blank > 1 && blank <= 3;
@@ -97,17 +159,32 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
       continue;
     }
     const auto d = static_cast<std::size_t>(letter - 'A');
-    result.mentioned[d] = true;
     const std::string prefix =
         where + "Directory " + letter + ", Line " + std::to_string(number) + ": ";
     auto refuse = [&](const std::string& message) { result.refused.push_back(prefix + message); };
-
-    if (number != count[d] + 1) {
-      refuse("expected line " + std::to_string(count[d] + 1) + " (lines are numbered in order)");
+    if (cleared[d]) {
+      refuse("an empty directory is given by its letter alone, without other lines");
       continue;
     }
-    if (count[d] >= static_cast<int>(kDirLines)) {
+    result.mentioned[d] = true;
+
+    // A refused line still takes its number: the lines after it are judged on their own.
+    const int want = expected[d];
+    expected[d] = number + 1;
+    if (number != want) {
+      refuse("expected line " + std::to_string(want) + " (lines are numbered in order)");
+      continue;
+    }
+    if (number > static_cast<int>(kDirLines)) {
       refuse("a directory holds at most 20 lines");
+      continue;
+    }
+    DirLines& lines = result.lines[d];
+    const auto index = static_cast<std::size_t>(number - 1);
+    // The directory window's rule about the line before comes first, as the window refuses
+    // the new line before its editor opens.
+    if (index > 0 && lines[index - 1].letter[0] == 'X') {
+      refuse(kAfterAutoAckMessage);
       continue;
     }
     const Parsed parsed = ParseCommands(std::string_view(row).substr(blank + 1));
@@ -153,15 +230,9 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
       continue;
     }
     // The directory window's rules.
-    DirLines& lines = result.lines[d];
-    const auto index = static_cast<std::size_t>(count[d]);
-    if (index > 0 && lines[index - 1].letter[0] == 'X') {
-      refuse(kAfterAutoAckMessage);
-      continue;
-    }
     DirLine line = FromEditline(edit);
     if (CheckLine(line)) {
-      refuse(kLineTooLongMessage);
+      refuse(kLineTooWideMessage);
       continue;
     }
     lines[index] = line;
@@ -170,7 +241,6 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
       refuse(kTooManyEntriesMessage);
       continue;
     }
-    ++count[d];
   }
   return result;
 }
@@ -179,6 +249,10 @@ int StoreImportedDirectories(const DirTextImport& import) {
   int changed = 0;
   for (std::size_t d = 0; d < kDirectoryCount; ++d) {
     if (!import.mentioned[d]) continue;
+    // A directory that already reads as these lines keeps its bytes (an empty one stored as ""
+    // as well as "&").
+    DirReadReport report;
+    if (ReadDirLines(dir[d], &report) == import.lines[d] && !report.Damaged()) continue;
     Directory block = dir[d];
     WriteDirLines(import.lines[d], block);
     if (block.raw != dir[d].raw) {

@@ -182,8 +182,20 @@ std::vector<Step> ButtonSteps(const Editline& line, int current, DirCmd cmd) {
   return {};
 }
 
+// Every character a digit (the whole string: an embedded NUL is not a digit).
 bool IsDigits(const std::string& text) {
-  return !CheckNumber(text.c_str());
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The first slot whose argument holds a byte no keyboard types (a NUL, a control byte, DEL or a
+// byte above 127), or -1. The checks after this one read arguments as C strings.
+int SlotWithUntypableByte(const Editline& line) {
+  for (int s = 0; s <= kLastSlot; ++s)
+    for (char c : line.value[static_cast<std::size_t>(s)])
+      if (c < 0x20 || c >= 0x7F) return s;
+  return -1;
 }
 
 // Digits and "." with exactly one ".".
@@ -367,9 +379,12 @@ std::optional<OkFinding> CheckOk(Editline& line,
   auto value = [&](int s) -> std::string& { return line.value[static_cast<std::size_t>(s)]; };
   const char l0 = Letter(line, 0);
 
+  if (const int s = SlotWithUntypableByte(line); s >= 0) return error(kUntypableMessage, s);
   // 1. A Dial line: something must follow, and the number must be one.
   if (l0 == 'P') {
     if (Letter(line, 1) == 0) return error("Dial command must be followed by an action.", -1);
+    // The number as it will be stored, without its blanks and dashes, is what is checked.
+    std::erase_if(value(0), [](char c) { return c == ' ' || c == '-'; });
     if (value(0) == "!") return error("Dial command cannot be a single '!' delay.", 0);
     if (value(0) == "0000") {
       if (auto f = warn("The DIAL command requires a telephone number - Enter it now?", 0))

@@ -86,9 +86,14 @@ struct OkFinding {
   int slot = -1;
 };
 
+inline constexpr const char* kUntypableMessage =
+    "Invalid character found - a command's value may hold only printable characters.";
+
 // Runs the OK checks in their order on the line (a Dial or Patch number loses its blanks and
-// dashes on the way). `stopOnWarning` answers each warning: true stops (the operator will change
-// the value). Returns the finding that stopped, or nullopt when the line passed.
+// dashes on the way). First of all, a value holding a byte outside printable ASCII is refused
+// (kUntypableMessage), so that no later check stops at an embedded NUL. `stopOnWarning` answers
+// each warning: true stops (the operator will change the value). Returns the finding that stopped,
+// or nullopt when the line passed.
 std::optional<OkFinding> CheckOk(Editline& line,
                                  const std::function<bool(const OkFinding&)>& stopOnWarning);
 

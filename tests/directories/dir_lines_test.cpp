@@ -110,6 +110,67 @@ TEST(DirLinesTest, DamagedBlocksAreReadSafely) {
   }
 }
 
+// Blocks the writer would not give back byte for byte are reported as damaged, and what they read
+// as is what is written: a raw DTMF letter, a TAP digit without bit 7, control bytes, an empty line
+// between others.
+TEST(DirLinesTest, BlocksTheWriterWouldChangeAreReportedAndReadAsWritten) {
+  struct Case {
+    std::string stored;
+    const char* shown;  // LineText of line 1
+  };
+  const Case cases[] = {
+      {"ZDc&", " [PATCH]DC"},
+      {"P1Q#*V&", " [DIAL]1 [DTMF]#* [VOICE]"},
+      {"P1H5&", " [DIAL]1 [TAP]5"},
+      {std::string("P1H\x80\xB5&"), " [DIAL]1 [TAP]5"},
+      {"RW5\x0c\x01V&", " [RADIO] [WAIT]5 [VOICE]"},
+      {"RW\xB5V&", " [RADIO] [WAIT] [VOICE]"},
+      {"RV&&RV&", " [RADIO] [VOICE]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    DirReadReport report;
+    const DirLines lines = ReadDirLines(Block(c.stored + '\0'), &report);
+    EXPECT_TRUE(report.Damaged());
+    EXPECT_EQ(LineText(lines[0]), c.shown);
+    Directory out{};
+    WriteDirLines(lines, out);
+    DirReadReport again;
+    EXPECT_EQ(ReadDirLines(out, &again), lines);
+    EXPECT_FALSE(again.Damaged()) << Text(out);
+  }
+}
+
+// Any block read without damage is written back byte for byte (the empty text as "&"), and any
+// block at all reads back as the lines written from it.
+TEST(DirLinesTest, UndamagedBlocksWriteBackUnchanged) {
+  // Bytes the stored texts are made of, weighted towards command letters and codes.
+  const std::string alphabet = "FGHLMNPQRSTUVWXZ&&&0123456789:;<=>?ABCDabcd#*!.U/ \x80\xB1\x01";
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int undamaged = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Directory block{};
+    const std::size_t length = next() % 80;
+    for (std::size_t i = 0; i < length; ++i)
+      block.raw[i] = static_cast<uint8_t>(alphabet[next() % alphabet.size()]);
+    if (next() % 2) block.raw[length] = '&';
+    DirReadReport report;
+    const DirLines lines = ReadDirLines(block, &report);
+    Directory out{};
+    WriteDirLines(lines, out);
+    ASSERT_EQ(ReadDirLines(out), lines) << Text(block);
+    if (report.Damaged()) continue;
+    ++undamaged;
+    const std::string before = Text(block);
+    ASSERT_EQ(Text(out), before.empty() ? "&" : before);
+  }
+  EXPECT_GT(undamaged, 100);  // the property was tried on a fair number of clean blocks
+}
+
 TEST(DirLinesTest, CheckFillCountsTheRunningTotalBeforeEachLineEnd) {
   // Each line: P and 39 digits, 40 bytes; six lines take 6 x 40 + 5 line ends before the last
   // line's end = 245; a seventh line of 7 bytes crosses 252 at 252 + ... = 253.

@@ -46,8 +46,8 @@ TEST(DirTextTest, ImportReportsEveryRefusedLineAndWarnings) {
       "in.txt:7: Directory C, Line 2: Entries after AUTO ACK are not allowed.",
       "in.txt:8: Directory D, Line 3: expected line 1 (lines are numbered in order)",
       "in.txt:9: Directory E, Line 1: Voice cannot be the first command - Dial, Radio or Patch.",
-      // An unknown name is part of the Dial number, which then has no action after it.
-      "in.txt:10: Directory F, Line 1: Dial command must be followed by an action.",
+      // A bracketed name that names no command is reported as such, not as part of the number.
+      "in.txt:10: Directory F, Line 1: unknown command \"[NOPE]\"",
       "in.txt:11: not a directory line (expected e.g. \"A1 [DIAL]5553817 [VOICE]\")",
       "in.txt:12: Directory A, Line 1: no command at \"+[DIAL]\"",
   };

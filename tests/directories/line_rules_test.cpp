@@ -223,6 +223,8 @@ TEST(LineRulesTest, OkChecksOfEachArgument) {
       {"PV", {"!"}, "Dial command cannot be a single '!' delay.", 0},
       {"PV", {"555,3817"}, "Invalid digit found in the DIAL command, Use 0-9, #, or *.", 0},
       {"PV", {"555-38 17"}, nullptr, -1},
+      // Blanks and dashes go before the number is judged.
+      {"PV", {"- ! -"}, "Dial command cannot be a single '!' delay.", 0},
       {"R", {}, "Radio command must be followed by an action.", -1},
       {"RT", {"", "123.4/567.8"}, nullptr, -1},
       {"RT",
@@ -308,6 +310,8 @@ TEST(LineRulesTest, OkWarningsStopOnYesAndPassOnNo) {
   const Case cases[] = {
       {"PV", {"0000"}, "The DIAL command requires a telephone number - Enter it now?", 0},
       {"PV", {""}, "The DIAL command has no digits - Do you want to change it?", 0},
+      {"PV", {"00-00"}, "The DIAL command requires a telephone number - Enter it now?", 0},
+      {"PV", {" - "}, "The DIAL command has no digits - Do you want to change it?", 0},
       {"RQ",
        {"", "0000"},
        "The DTMF command still has default values - Do you want to change it?",
@@ -336,6 +340,36 @@ TEST(LineRulesTest, OkWarningsStopOnYesAndPassOnNo) {
     EXPECT_EQ(finding->slot, c.slot);
     EXPECT_FALSE(CheckOk(copy, [](const OkFinding&) { return false; }).has_value());
   }
+}
+
+// A value is judged whole: a NUL or a control byte inside it is refused for every command, before
+// any check that would read the value only up to its NUL.
+TEST(LineRulesTest, OkRefusesBytesNoKeyboardTypes) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* line;
+    std::vector<std::string> values;
+    int slot;
+  };
+  const Case cases[] = {
+      {"PV", {"5553817\0junk"s}, 0},      {"PV", {"555\t3817"}, 0},
+      {"RWV", {"", "5\0"s}, 1},           {"RQV", {"", "12\0"s}, 1},
+      {"ZVQ", {"555\0"s, "", "9"}, 0},    {"PH", {"1", "\0"s}, 1},
+      {"PH", {"1", "12\x80"}, 1},         {"RF", {"", ".2\x7f517"}, 1},
+      {"RT", {"", "123.4/567.8\x0c"}, 1}, {"RVQ", {"", "", "1\n2"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Editline line = LineOf(c.line);
+    for (std::size_t i = 0; i < c.values.size(); ++i) line.value[i] = c.values[i];
+    const auto finding = CheckOk(line, [](const OkFinding&) { return false; });
+    ASSERT_TRUE(finding.has_value());
+    EXPECT_FALSE(finding->warning);
+    EXPECT_EQ(finding->message, kUntypableMessage);
+    EXPECT_EQ(finding->slot, c.slot);
+  }
+  std::string tone = ".2\0517"s;
+  EXPECT_NE(CheckFiveTone(tone), "");
 }
 
 TEST(LineRulesTest, OkKeepsWhatTheChecksCleanUp) {
