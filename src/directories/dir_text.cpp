@@ -120,17 +120,6 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
                                "the rest of the text was not read");
       break;
     }
-    // Every byte must be one an operator can type: a NUL or a control byte would cut the line.
-    const auto bad =
-        std::find_if(row.begin(), row.end(), [](char c) { return c < 0x20 || c >= 0x7F; });
-    if (bad != row.end()) {
-      char code[8];
-      std::snprintf(code, sizeof code, "0x%02X",
-                    static_cast<unsigned>(static_cast<unsigned char>(*bad)));
-      result.refused.push_back(where + "the line holds the byte " + code +
-                               ", which is not a printable character");
-      continue;
-    }
     const char letter = row[0];
     const std::size_t blank = row.find(' ');
     if (row.size() == 1 && letter >= 'A' && letter <= 'F') {
@@ -153,7 +142,21 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
       wellFormed = row[i] >= '0' && row[i] <= '9';
       number = number * 10 + (row[i] - '0');
     }
+    // Every byte must be one an operator can type: a NUL or a control byte would cut the line.
+    const auto bad =
+        std::find_if(row.begin(), row.end(), [](char c) { return c < 0x20 || c >= 0x7F; });
+    std::string badByte;
+    if (bad != row.end()) {
+      char code[48];
+      std::snprintf(code, sizeof code, "the line holds the byte 0x%02X",
+                    static_cast<unsigned>(static_cast<unsigned char>(*bad)));
+      badByte = std::string(code) + ", which is not a printable character";
+    }
     if (!wellFormed) {
+      if (!badByte.empty()) {
+        result.refused.push_back(where + badByte);
+        continue;
+      }
       result.refused.push_back(where +
                                "not a directory line (expected e.g. \"A1 [DIAL]5553817 [VOICE]\")");
       continue;
@@ -171,6 +174,10 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
     // A refused line still takes its number: the lines after it are judged on their own.
     const int want = expected[d];
     expected[d] = number + 1;
+    if (!badByte.empty()) {
+      refuse(badByte);
+      continue;
+    }
     if (number != want) {
       refuse("expected line " + std::to_string(want) + " (lines are numbered in order)");
       continue;

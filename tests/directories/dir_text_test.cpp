@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "database/database.h"
 #include "database/examples.h"
 
@@ -63,6 +67,118 @@ TEST(DirTextTest, ImportReportsEveryRefusedLineAndWarnings) {
   EXPECT_EQ(StoreImportedDirectories(ok), 1);
   EXPECT_STREQ(dir[1].Text(), "P5553817V&RT123.4/567.8&");
   EXPECT_EQ(dir[0].raw[0], 0);  // not named: untouched
+}
+
+// A byte no keyboard types refuses its whole line, so nothing before or after a NUL is stored.
+TEST(DirTextTest, ImportRefusesLinesWithBytesOutsidePrintableAscii) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"A1 [RADIO] [WAIT]5\0 [VOICE]\nA2 [DIAL]5553817 [VOICE]\n"s,
+       "in.txt:1: Directory A, Line 1: the line holds the byte 0x00, which is not a printable "
+       "character"},
+      {"A1 [DIAL]5553817\0junk [VOICE]\n"s,
+       "in.txt:1: Directory A, Line 1: the line holds the byte 0x00, which is not a printable "
+       "character"},
+      {"A1 [DIAL]1 [TAP]12\x80\n",
+       "in.txt:1: Directory A, Line 1: the line holds the byte 0x80, which is not a printable "
+       "character"},
+      {"A1 [RADIO] [DTMF]1\x0c"
+       "2 [VOICE]\n",
+       "in.txt:1: Directory A, Line 1: the line holds the byte 0x0C, which is not a printable "
+       "character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ResetProcessState();
+    const DirTextImport import = ImportDirectoriesText(c.text, "in.txt");
+    EXPECT_EQ(import.refused, std::vector<std::string>{c.refused});
+    EXPECT_FALSE(import.lines[0][0].Used());
+  }
+}
+
+// The message an operator needs first, for the line it belongs to.
+TEST(DirTextTest, ImportMessagesNameTheRealFault) {
+  const std::string digits(39, '1');
+  struct Case {
+    std::string text;
+    std::vector<std::string> refused;
+  };
+  const Case cases[] = {
+      // The window's Auto Ack rule before the new line's own fault.
+      {"A1 [AUTO ACK]\nA2 [VOICE]\n",
+       {"in.txt:2: Directory A, Line 2: Entries after AUTO ACK are not allowed."}},
+      // A refused line keeps its number: the next line is judged on its own.
+      {"A1 [VOICE]\nA2 [RADIO] [VOICE]\nA3 [RADIO] [FOO]\n",
+       {"in.txt:1: Directory A, Line 1: Voice cannot be the first command - Dial, Radio or Patch.",
+        "in.txt:3: Directory A, Line 3: unknown command \"[FOO]\""}},
+      // A byte order mark is not part of the first line.
+      {"\xEF\xBB\xBF"
+       "A1 [RADIO] [VOICE]\n",
+       {}},
+      // Too wide: nothing was stored, so nothing was "deleted".
+      {"A1 [DIAL]" + digits + " [DTMF]" + digits + " [DTMF]" + digits + " [VOICE]\n",
+       {std::string("in.txt:1: Directory A, Line 1: ") + kLineTooWideMessage}},
+      // A directory is either empty or has lines.
+      {"B\nB1 [RADIO] [VOICE]\n",
+       {"in.txt:2: Directory B, Line 1: an empty directory is given by its letter alone, without "
+        "other lines"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetProcessState();
+    EXPECT_EQ(ImportDirectoriesText(c.text, "in.txt").refused, c.refused);
+  }
+}
+
+// An empty directory is its letter alone: exported so, and importing it empties the directory,
+// while a database's own empty directories keep their bytes through the round trip.
+TEST(DirTextTest, EmptyDirectoriesTravelAsTheirLetter) {
+  ResetProcessState();
+  ClearDatabase();
+  const auto cleared = GetImage();
+  EXPECT_EQ(ExportDirectoriesText(), "A\nB\nC\nD\nE\nF\n");
+  const DirTextImport same = ImportDirectoriesText(ExportDirectoriesText(), "in.txt");
+  ASSERT_TRUE(same.Ok());
+  EXPECT_EQ(StoreImportedDirectories(same), 0);
+  EXPECT_EQ(GetImage(), cleared);
+
+  CreateData{kModiconExample};
+  ASSERT_TRUE(ReadDirLines(dir[0])[0].Used());
+  const DirTextImport clear = ImportDirectoriesText("A\n", "in.txt");
+  ASSERT_TRUE(clear.Ok());
+  EXPECT_EQ(StoreImportedDirectories(clear), 1);
+  EXPECT_FALSE(ReadDirLines(dir[0])[0].Used());
+  EXPECT_EQ(ExportDirectoriesText().substr(0, 2), "A\n");
+}
+
+// A damaged directory is exported as the window reads it, and said so once.
+TEST(DirTextTest, ExportNamesEachDamagedDirectory) {
+  ResetProcessState();
+  ClearDatabase();
+  const std::string stored =
+      "ZDc&RW5\x0c"
+      "V&";
+  std::memcpy(dir[2].raw.data(), stored.data(), stored.size() + 1);
+  std::vector<std::string> damaged;
+  EXPECT_EQ(ExportDirectoriesText(&damaged),
+            "A\nB\nC1 [PATCH]DC\nC2 [RADIO] [WAIT]5 [VOICE]\nD\nE\nF\n");
+  EXPECT_EQ(damaged, std::vector<std::string>{std::string("Directory C") + kDamagedExportNote});
+}
+
+// A huge text stops being read once it names more lines than the directories can hold.
+TEST(DirTextTest, ImportStopsAfterMoreLinesThanSixDirectoriesHold) {
+  ResetProcessState();
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "A1 [RADIO] [VOICE]\n";
+  const DirTextImport import = ImportDirectoriesText(text, "in.txt");
+  ASSERT_EQ(import.refused.size(), static_cast<std::size_t>(kMaxTextLines));
+  EXPECT_EQ(import.refused.back(),
+            "in.txt:121: more lines than six directories of 20 lines can hold; the rest of the "
+            "text was not read");
 }
 
 }  // namespace
