@@ -6,6 +6,8 @@
 #include "database/database.h"
 #include "database/encoding.h"
 #include "database/field_text.h"
+#include "directories/dir_lines.h"
+#include "directories/line_rules.h"
 #include "points/analog.h"
 
 namespace kvr::summary {
@@ -94,13 +96,10 @@ std::size_t DirectoryLength(const Directory& d) {
   return static_cast<std::size_t>(std::find(text, text + kDirectorySize, '\0') - text);
 }
 
-int CountLineEnds(const Directory& d) {
-  const char* text = d.Text();
-  return static_cast<int>(std::count(text, text + DirectoryLength(d), kLineEnd));
-}
-
+// The directory as the directory window reads it: the Directories page and the warnings about
+// empty directories see what the window and `kvr dirs export` show.
 bool DirectoryEmpty(const Directory& d) {
-  return d.raw[0] == 0 || d.raw[0] == static_cast<uint8_t>(kLineEnd);
+  return !ReadDirLines(d)[0].Used();
 }
 
 char Letter(std::size_t n) {
@@ -170,12 +169,14 @@ void DirectoryWarnings(std::size_t n, std::vector<std::string>& out) {
                         " contains a 2 Tone paging command with the default value '123.4/567.8'.");
         break;
       case 'F':
-        if (arg == ".12345")
-          out.push_back(at + " contains a 5 Tone paging command with the default value '.12345'.");
+        // The line editor's default as well as the unit's.
+        if (arg == ".12345" || arg == DefaultArgument(DirCmd::FiveTone))
+          out.push_back(at + " contains a 5 Tone paging command with the default value '" + arg +
+                        "'.");
         break;
       case 'W':
-        if (arg == "0000")
-          out.push_back(at + " contains a Wait command with the default value '0000'.");
+        if (arg == "0000" || arg == DefaultArgument(DirCmd::Wait))
+          out.push_back(at + " contains a Wait command with the default value '" + arg + "'.");
         else if (arg.empty())
           out.push_back(at + " contains a Wait command with no value.");
         break;
@@ -298,6 +299,10 @@ WarningSections CollectWarnings() {
         if (d < kDirectoryCount && empty[d])
           w.groups.push_back(name + ", Shift " + std::to_string(s + 1) + " uses directory " +
                              Letter(d) + " which is empty.");
+        if (d >= kDirectoryCount)
+          w.groups.push_back(name + ", Shift " + std::to_string(s + 1) +
+                             " does not use a valid directory - no alarms will be reported in "
+                             "this shift.");
       }
       if (grp.ShortTimer() == 0) w.groups.push_back(name + " Short Timer is set to zero.");
       if (grp.ShortCycles() == 0) w.groups.push_back(name + " Short Cycles is set to zero.");
@@ -565,51 +570,22 @@ void SummaryPages::DrawDirs(ui::DC& dc) {
     Linefeed();
     Linefeed();
 
-    const char* text = d.Text();
-    if (DirectoryEmpty(d)) {
+    const DirLines lines = ReadDirLines(d);
+    if (!lines[0].Used()) {
       Text(dc, 30, "(Empty)");
       Linefeed();
-    } else {
-      std::string shown;
-      std::string pending;
-      char mode = 0;
-      auto flush = [&] {
-        shown += ShownArgument(mode, pending);
-        pending.clear();
-      };
-      for (std::size_t i = 0; i < kDirectorySize; ++i) {
-        const char c = text[i];
-        if (c == '\0') break;
-        if (c == kLineEnd) {
-          flush();
-          if (!shown.empty()) Text(dc, 30, shown);
-          Linefeed();
-          shown.clear();
-          mode = 0;
-          if (i + 1 >= kDirectorySize || text[i + 1] == '\0') break;
-          continue;
-        }
-        if (IsCommandLetter(c)) {
-          flush();
-          if (const char* t = CommandDisplayText(c)) shown += t;
-          mode = c;
-        } else {
-          pending += c;
-        }
-      }
-      // A last line without its '&' is shown all the same.
-      flush();
-      if (!shown.empty()) {
-        Text(dc, 30, shown);
-        Linefeed();
-      }
+    }
+    for (const DirLine& line : lines) {
+      if (!line.Used()) break;
+      Text(dc, 30, LineText(line));
+      Linefeed();
     }
     Linefeed();
     Linefeed();
 
     if (n + 1 < static_cast<int>(kDirectoryCount)) {
       nextPage = page + 1;
-      if (CountLineEnds(dir[n + 1]) + lineCount_ > kLinesPerPage) {
+      if (std::max(1, UsedLines(ReadDirLines(dir[n + 1]))) + lineCount_ > kLinesPerPage) {
         PageFull(n + 1);
         return;
       }
@@ -619,26 +595,23 @@ void SummaryPages::DrawDirs(ui::DC& dc) {
   }
 }
 
-bool SummaryPages::TestLine(ui::DC& dc, const std::string& text, int first) {
-  ++warningCounter_;
-  if (warningCounter_ <= first) return true;
-  Text(dc, x_, text);
-  if (Linefeed()) {
-    PageFull(warningCounter_);
-    return false;
+const std::vector<std::string>& SummaryPages::WarningLines() {
+  // Collected once when a layout starts at its first page; the later pages share them.
+  if (page == 0 || !warningLinesReady_) {
+    const WarningSections w = CollectWarnings();
+    warningLines_.clear();
+    auto section = [&](const std::vector<std::string>& lines, int separators, const char* blank) {
+      if (lines.empty()) return;
+      warningLines_.insert(warningLines_.end(), lines.begin(), lines.end());
+      for (int i = 0; i < separators; ++i) warningLines_.emplace_back(blank);
+    };
+    section(w.general, 1, "");
+    section(w.groups, 1, " ");
+    section(w.points, 1, " ");
+    section(w.directories, 2, " ");
+    warningLinesReady_ = true;
   }
-  return true;
-}
-
-bool SummaryPages::WarningSection(ui::DC& dc, const std::vector<std::string>& lines, int separators,
-                                  const char* separator, int first) {
-  const int before = lineCount_;
-  for (const std::string& line : lines)
-    if (!TestLine(dc, line, first)) return false;
-  if (lineCount_ != before)
-    for (int i = 0; i < separators; ++i)
-      if (!TestLine(dc, separator, first)) return false;
-  return true;
+  return warningLines_;
 }
 
 void SummaryPages::DrawWarnings(ui::DC& dc) {
@@ -646,14 +619,27 @@ void SummaryPages::DrawWarnings(ui::DC& dc) {
   Text(dc, 10, "Warnings - Page " + std::to_string(page + 1));
   Linefeed();
   Linefeed();
-  warningCounter_ = 0;
   nextPage = page;
-  const int first = PageStart(page);
-  const WarningSections w = CollectWarnings();
-  if (!WarningSection(dc, w.general, 1, "", first)) return;
-  if (!WarningSection(dc, w.groups, 1, " ", first)) return;
-  if (!WarningSection(dc, w.points, 1, " ", first)) return;
-  WarningSection(dc, w.directories, 2, " ", first);
+  const std::vector<std::string>& lines = WarningLines();
+  const int count = static_cast<int>(lines.size());
+  // The separators between sections are blank lines; no page starts with them, and none are
+  // left for a page of their own.
+  auto skipSeparators = [&](int i) {
+    while (i < count && IsWarningSeparator(lines[static_cast<std::size_t>(i)])) ++i;
+    return i;
+  };
+  for (int i = skipSeparators(PageStart(page)); i < count; ++i) {
+    Text(dc, x_, lines[static_cast<std::size_t>(i)]);
+    if (Linefeed()) {
+      const int next = skipSeparators(i + 1);
+      if (next < count) PageFull(next);
+      return;
+    }
+  }
+}
+
+bool IsWarningSeparator(const std::string& line) {
+  return line.find_first_not_of(' ') == std::string::npos;
 }
 
 }  // namespace kvr::summary

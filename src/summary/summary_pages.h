@@ -29,6 +29,9 @@ WarningSections CollectWarnings();
 // Every warning in order, without the blank separators of the page.
 std::vector<std::string> ConfigurationWarnings();
 
+// True for the blank lines the Warnings page puts between its sections.
+bool IsWarningSeparator(const std::string& line);
+
 // True for the characters that end a command argument in a stored directory.
 bool CheckChar(char c);
 
@@ -60,7 +63,8 @@ class SummaryPages {
   int LineHeight() const { return lineHeight_; }
   void SetLineHeight(int lineHeight) { lineHeight_ = lineHeight > 0 ? lineHeight : 1; }
   int LineCount() const { return lineCount_; }
-  // First item (point, directory or warning line) of `page`; 0 for pages not reached yet.
+  // First item (point, directory or warning line) of `page`; 0 for pages not reached yet. A
+  // page's end is found by drawing it: page n + 1 is known once page n has been drawn.
   int PageStart(int page) const;
 
  private:
@@ -68,17 +72,15 @@ class SummaryPages {
   void Text(ui::DC& dc, int x, std::string_view text);
   void SetPageStart(int page, int first);
   void PageFull(int first);
-  // Emits one warning line (or separator); false when the page is full and drawing must stop.
-  bool TestLine(ui::DC& dc, const std::string& text, int first);
-  // A section's lines, then its separator lines when the section drew anything on this page.
-  bool WarningSection(ui::DC& dc, const std::vector<std::string>& lines, int separators,
-                      const char* separator, int first);
+  // The Warnings page's lines: each section's warnings, then its blank separators.
+  const std::vector<std::string>& WarningLines();
 
   int lineHeight_;
   int x_ = 10;
   int y_ = 0;
   int lineCount_ = 0;
-  int warningCounter_ = 0;
+  std::vector<std::string> warningLines_;
+  bool warningLinesReady_ = false;
   std::vector<int> pageStart_{0};
 };
 

@@ -2,7 +2,10 @@
 // `kvr new` makes and for small fixtures that show one rule each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,98 @@ TEST_F(SummaryTest, NoFindingsShowOnlyTheTitle) {
   EXPECT_TRUE(ConfigurationWarnings().empty());
   EXPECT_EQ(Pages(Section::Warnings)[0],
             "\n KVR Alarm Reporting Unit  ---  Vantrel Engineering Ltd.\n\n Warnings - Page 1\n");
+}
+
+// The warning lines of each Warnings page, without the header, the title and the separators.
+std::vector<std::vector<std::string>> WarningsByPage() {
+  std::vector<std::vector<std::string>> byPage;
+  for (const std::string& page : PagesAsText(Section::Warnings)) {
+    std::vector<std::string> lines;
+    std::istringstream in(page);
+    bool body = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(" Warnings - Page ", 0) == 0) {
+        body = true;
+        continue;
+      }
+      if (!body || line.find_first_not_of(' ') == std::string::npos) continue;
+      lines.push_back(line.substr(1));
+    }
+    byPage.push_back(lines);
+  }
+  return byPage;
+}
+
+// Over databases with 1 to 150 warnings spread over the four sections (so with several
+// separators before the page breaks), the pages hold every warning `kvr check` lists exactly
+// once, in order, and no page holds only its header.
+TEST_F(SummaryTest, WarningsPagesHoldEveryWarningOnce) {
+  std::set<std::size_t> totals;
+  for (bool siteName : {false, true}) {
+    for (int groups : {0, 1, 3, 6}) {
+      for (int dirLines : {0, 2, 7}) {
+        for (int points = 0; points <= static_cast<int>(kAlarmCount); ++points) {
+          ResetProcessState();
+          ClearDatabase();
+          if (siteName) gen.SetTag("SITE");
+          for (int g = 0; g < groups; ++g) group[static_cast<std::size_t>(g)].SetEnabled(1);
+          std::string text;
+          for (int l = 0; l < dirLines; ++l) text += "PV&";  // a Dial without numbers each
+          SetDirectory(0, text);
+          for (int i = 0; i < points; ++i) {
+            alm[static_cast<std::size_t>(i)].SetOff(0);
+            alm[static_cast<std::size_t>(i)].SetGroupMask(0);
+          }
+          const std::vector<std::string> expected = ConfigurationWarnings();
+          if (expected.empty() || expected.size() > 150) continue;
+          totals.insert(expected.size());
+          const auto pages = WarningsByPage();
+          std::vector<std::string> shown;
+          for (std::size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_FALSE(pages[p].empty()) << "page " << p + 1 << " of " << expected.size();
+            shown.insert(shown.end(), pages[p].begin(), pages[p].end());
+          }
+          ASSERT_EQ(shown, expected) << expected.size() << " warnings, " << groups << " groups, "
+                                     << dirLines << " directory lines, " << points << " points";
+        }
+      }
+    }
+  }
+  for (std::size_t n = 1; n <= 150; ++n) EXPECT_TRUE(totals.count(n)) << n;
+}
+
+// The Directories page reads a directory as the window does: lines after a leading "&", no
+// control bytes, the 5 Tone "U" after its code.
+TEST_F(SummaryTest, DirectoriesPageShowsWhatTheWindowShows) {
+  SetDirectory(0, "&RV&");
+  SetDirectory(1, "RW5\x0c\x01V&RF.20517U&");
+  const auto pages = Pages(Section::Directories);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Has(pages[0], "Directory A\n\n      [RADIO] [VOICE]\n")) << pages[0];
+  EXPECT_TRUE(Has(pages[0],
+                  "Directory B\n\n      [RADIO] [WAIT]5 [VOICE]\n      [RADIO] [5 TONE].20517U\n"))
+      << pages[0];
+  EXPECT_EQ(pages[0].find_first_of("\f\x01"), std::string::npos);
+}
+
+// An enabled group whose shift names no directory is warned about; the line editor's default
+// values are warned about as the unit's are.
+TEST_F(SummaryTest, InvalidShiftDirectoryAndEditorDefaultsAreWarned) {
+  group[1].SetEnabled(1);
+  for (std::size_t s = 0; s < 4; ++s) group[1].SetShiftDir(s, 0);
+  group[1].SetShiftDir(2, 7);
+  group[2].SetShiftDir(0, 9);  // disabled: no finding
+  SetDirectory(0, "RW000V&RF.54321&RF.12345&RW0000V&");
+  const std::vector<std::string> warnings = ConfigurationWarnings();
+  for (const char* expected :
+       {"Group 2, Shift 3 does not use a valid directory - no alarms will be reported in this "
+        "shift.",
+        "Directory A, Line 1 contains a Wait command with the default value '000'.",
+        "Directory A, Line 2 contains a 5 Tone paging command with the default value '.54321'.",
+        "Directory A, Line 3 contains a 5 Tone paging command with the default value '.12345'.",
+        "Directory A, Line 4 contains a Wait command with the default value '0000'."})
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end()) << expected;
+  for (const std::string& w : warnings) EXPECT_EQ(w.find("Group 3"), std::string::npos) << w;
 }
 
 // Every example database draws every page of every section without looping.
