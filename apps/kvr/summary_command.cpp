@@ -51,9 +51,7 @@ void SummaryPdf(const std::string& file, const std::string& section, const std::
   measure.SelectFont(kvr::summary::kPageFont);
   kvr::summary::PageSequence pages(kSections.at(section), measure.LineHeight());
   do {
-    ui::DC& dc = pdf.NewPage();
-    dc.SelectFont(kvr::summary::kPageFont);
-    pages.Draw(dc);
+    kvr::summary::DrawFitted(pdf.NewPage(), [&](ui::DC& dc) { pages.Draw(dc); });
   } while (pages.Next());
   std::string error;
   if (!pdf.Finish(&error)) kvr::cli::Fail(out, error);

@@ -25,7 +25,7 @@ constexpr int kWindowWidth = 720;
 constexpr int kWindowLines = 25;
 constexpr int kScrollLines = 70;
 
-// Every page of the chosen sections, in order, each scaled from the window's width to the page.
+// Every page of the chosen sections, in order, each scaled so its widest line fits the paper.
 class SummaryPrintout final : public ui::Printout {
  public:
   SummaryPrintout(Section mode, int lineHeight) {
@@ -41,13 +41,9 @@ class SummaryPrintout final : public ui::Printout {
   void PrintPage(ui::DC& dc, int page) override {
     if (page < 1 || page > PageCount()) return;
     const auto [drawer, number] = order_[static_cast<std::size_t>(page - 1)];
-    const double scale = static_cast<double>(dc.DeviceSize().cx) / kWindowWidth;
-    const double fontScale = scale * 96.0 / std::max(1, dc.DotsPerInch());
-    TransformDC t(dc, scale, 0, 0, fontScale);
-    t.SelectFont(kPageFont);
     SummaryPages& pages = *drawers_[drawer].second;
     pages.page = number;
-    pages.Draw(t, drawers_[drawer].first);
+    DrawFitted(dc, [&](ui::DC& fitted) { pages.Draw(fitted, drawers_[drawer].first); });
   }
 
  private:

@@ -1,8 +1,45 @@
 #include "summary/summary_text.h"
 
+#include <algorithm>
+
+#include "directories/dir_lines.h"
 #include "summary/text_grid.h"
+#include "summary/transform_dc.h"
 
 namespace kvr::summary {
+
+namespace {
+
+// The window's width, and where the Directories page starts its lines and what it leaves free at
+// the right.
+constexpr int kWindowWidth = 720;
+constexpr int kLineLeft = 30;
+constexpr int kRightMargin = 10;
+
+}  // namespace
+
+int PageWidth(ui::DC& dc) {
+  dc.SelectFont(kPageFont);
+  const int widest = dc.GetTextExtent(std::string(kLineTextMax, 'W')).cx;
+  return std::max(kWindowWidth, kLineLeft + widest + kRightMargin);
+}
+
+void DrawFitted(ui::DC& dc, const std::function<void(ui::DC&)>& draw) {
+  const int deviceWidth = std::max(1, dc.DeviceSize().cx);
+  // The font follows the positions; measured at the window's scale first, the text's width in
+  // the pages' units does not depend on the scale.
+  const double perInch = 96.0 / std::max(1, dc.DotsPerInch());
+  double scale = static_cast<double>(deviceWidth) / kWindowWidth;
+  int width = kWindowWidth;
+  {
+    TransformDC probe(dc, scale, 0, 0, scale * perInch);
+    width = PageWidth(probe);
+  }
+  scale = static_cast<double>(deviceWidth) / width;
+  TransformDC page(dc, scale, 0, 0, scale * perInch);
+  page.SelectFont(kPageFont);
+  draw(page);
+}
 
 std::vector<Section> SectionsOf(Section section) {
   if (section == Section::All)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ std::vector<Section> SectionsOf(Section section);
 // Lays out every page of `section` (not All) from the first, so that each page's start is known;
 // `pages` is left on the last page. Returns the number of pages.
 int LayOutPages(SummaryPages& pages, Section section);
+
+// The width, in the pages' units, that the widest line a page may hold needs: the window's 720,
+// or more where a directory line of kLineTextMax characters runs past it. `dc` measures in the
+// pages' units.
+int PageWidth(ui::DC& dc);
+
+// Draws a page (`draw` draws it in the pages' units) onto a printed or PDF page `dc`, scaled so
+// that the page's widest possible line fits the width of `dc`; the page font is selected.
+void DrawFitted(ui::DC& dc, const std::function<void(ui::DC&)>& draw);
 
 // Steps through the pages of a section (All: the sections of SectionsOf) in printing order:
 //   PageSequence pages(section, lineHeight);

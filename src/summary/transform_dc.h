@@ -12,13 +12,15 @@ namespace kvr::summary {
 
 class TransformDC final : public ui::DC {
  public:
-  // Draws (x, y) at (x * scale + dx, y * scale + dy); fonts are sized by `fontScale`.
+  // Draws (x, y) at (x * scale + dx, y * scale + dy); fonts are sized by `fontScale` (in whole
+  // points, rounded down).
   TransformDC(ui::DC& target, double scale, int dx, int dy, double fontScale)
       : target_(target), scale_(scale), dx_(dx), dy_(dy), fontScale_(fontScale) {}
 
   void SelectFont(const ui::Font& font) override {
     ui::Font f = font;
-    f.points = std::max(1, static_cast<int>(std::lround(font.points * fontScale_)));
+    // Rounded down: text never runs wider than the positions it was laid out for.
+    f.points = std::max(1, static_cast<int>(std::floor(font.points * fontScale_ + 1e-6)));
     target_.SelectFont(f);
   }
   void SetTextColor(ui::Color c) override { target_.SetTextColor(c); }

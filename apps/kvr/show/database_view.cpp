@@ -155,8 +155,15 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
 
 std::string DirectoryLineText(const DirLineCommands& line) {
   std::string text;
-  for (const auto& command : line.commands)
-    text += CommandName(command) + Printable(command.argument);
+  char previous = 0;
+  for (const auto& command : line.commands) {
+    // A "U" right after a 5 Tone code is that code's suffix, shown as the editor shows it.
+    if (command.letter == 'U' && previous == 'F')
+      text += "U" + Printable(command.argument);
+    else
+      text += CommandName(command) + Printable(command.argument);
+    previous = command.letter;
+  }
   return text;
 }
 
