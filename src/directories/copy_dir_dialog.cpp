@@ -15,6 +15,12 @@ namespace {
 constexpr int kDirs = static_cast<int>(kDirectoryCount);
 }
 
+std::string CopyDirDialog::OpenTargetMessage(int to) {
+  const char letter = static_cast<char>('A' + to);
+  return std::string("Directory ") + letter + " is open in its window. Close Directory " + letter +
+         " before copying onto it.";
+}
+
 CopyDirDialog::CopyDirDialog(ui::Owner* parent) : ui::Dialog(parent, CopyDirTemplate()) {
   for (int i = 0; i < kDirs; ++i) {
     OnClicked(IDC_COPY_FROM + i, [this] { SelectFrom(); });
@@ -57,6 +63,11 @@ void CopyDirDialog::Copy() {
   const int from = Checked(IDC_COPY_FROM);
   const int to = Checked(IDC_COPY_TO);
   if (from < 0 || to < 0 || from == to) return;
+  // An open window holds the target's lines and would store them over the copy on Exit and Save.
+  if (DirOnFlag(static_cast<std::size_t>(to)) == 0) {
+    ui::MessageBox(this, OpenTargetMessage(to), "Warning", ui::Buttons::Ok, ui::Icon::Exclamation);
+    return;
+  }
   const std::string question = std::string("The contents of Directory ") +
                                static_cast<char>('A' + to) + " will be replaced with Directory " +
                                static_cast<char>('A' + from) + " - Proceed?";

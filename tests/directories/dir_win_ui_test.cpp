@@ -234,22 +234,35 @@ TEST_F(DirWinTest, CancelAfterAChangeAsksAndNoKeepsTheWindowOpen) {
   EXPECT_TRUE(DatabaseChanged);
 }
 
-TEST_F(DirWinTest, CopyOntoAnOpenDirectoryIsOverwrittenByItsSave) {
+// A copy onto a directory whose window is open is refused: the window's Exit and Save would
+// otherwise store its old lines over the copy. Closed again, the directory takes the copy.
+TEST_F(DirWinTest, CopyOntoAnOpenDirectoryIsRefused) {
+  SetBlock(1, "RV&");
   DirWin* w = Open(1);
-  const std::string before = Stored(1);
   const DirLines linesBefore = w->Lines();
-  ui.QueueAnswer(ui::IDYES);
-  ui.OnDialogOnce(kCopyDirTemplateName, [](ui::Dialog& d) {
-    d.UserClick(IDC_COPY_FROM + 0);
-    d.UserClick(IDC_COPY_TO + 1);
-    d.UserClick(ui::IDOK);
-    d.UserClick(ui::IDCANCEL);
-  });
-  CopyDirDialog(nullptr).Execute();
-  EXPECT_EQ(Stored(1), "P5553817V&RV&");
-  EXPECT_EQ(w->Lines(), linesBefore);  // the window keeps its own lines
+  auto copyAToB = [&] {
+    ui.OnDialogOnce(kCopyDirTemplateName, [](ui::Dialog& d) {
+      d.UserClick(IDC_COPY_FROM + 0);
+      d.UserClick(IDC_COPY_TO + 1);
+      d.UserClick(ui::IDOK);
+      d.UserClick(ui::IDCANCEL);
+    });
+    CopyDirDialog(nullptr).Execute();
+  };
+  copyAToB();
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{CopyDirDialog::OpenTargetMessage(1)});
+  EXPECT_EQ(ui.MessageTexts()[0],
+            "Directory B is open in its window. Close Directory B before copying onto it.");
+  EXPECT_EQ(Stored(1), "RV&");
+  EXPECT_FALSE(DatabaseChanged);
+  EXPECT_EQ(w->Lines(), linesBefore);
   w->CmWinExit();
-  EXPECT_EQ(Stored(1), before);
+  EXPECT_EQ(Stored(1), "RV&");
+
+  ui.QueueAnswer(ui::IDYES);
+  copyAToB();
+  EXPECT_EQ(Stored(1), "P5553817V&RV&");
+  EXPECT_TRUE(DatabaseChanged);
 }
 
 TEST_F(DirWinTest, CopyDialogRules) {
