@@ -27,7 +27,7 @@ inline constexpr const char* kLineTooWideMessage =
 
 struct DirTextImport {
   std::array<bool, kDirectoryCount> mentioned{};  // directories the text names
-  std::array<DirLines, kDirectoryCount> lines{};  // their new lines
+  std::array<DirLines, kDirectoryCount> lines;    // their new lines (DirLine starts empty)
   std::vector<std::string> refused;               // "IN.txt:LINE: Directory A, Line n: message"
   std::vector<std::string> warnings;              // "IN.txt:LINE: warning: message"
   bool Ok() const { return refused.empty(); }
