@@ -247,7 +247,6 @@ class Applier {
   // `beforeOk` presses the dialog's other buttons (General's PLC Comms and Shifts).
   void Fill(QuietUi& ui, ui::Dialog& d, const Table* t, const std::vector<Field>& fields,
             const std::function<void()>& beforeOk = {}) {
-    bool typed = true;
     if (t) {
       for (const Item& item : t->items) {
         const Field* f = FindField(fields, item.key);
@@ -255,20 +254,16 @@ class Applier {
         if (!d.HasControl(f->ids[0])) {
           Refuse(item.line, t->section,
                  item.key + " is not a setting of a " + doc_.plcType + " PLC");
-          typed = false;
           continue;
         }
         if (auto m = WriteField(d, *f, item.value)) {
           Refuse(item.line, t->section, *m);
-          typed = false;
         }
       }
     }
     if (beforeOk) beforeOk();
-    if (!typed) {
-      d.Destroy(ui::IDCANCEL);
-      return;
-    }
+    // OK is pressed even after a value that could not be typed, so that the editor's own
+    // refusal is reported with the others.
     const std::size_t boxes = ui.MessageBoxes().size();
     d.UserClick(ui::IDOK);
     if (d.Ended()) return;
@@ -276,15 +271,22 @@ class Applier {
     for (std::size_t b = boxes; b < ui.MessageBoxes().size(); ++b)
       if (ui.MessageBoxes()[b].buttons == ui::Buttons::Ok) message = ui.MessageBoxes()[b].text;
     int line = t ? t->line : 1;
+    bool untyped = false;
     if (t) {
       for (const Item& item : t->items) {
         const Field* f = FindField(fields, item.key);
-        if (f && std::find(f->ids.begin(), f->ids.end(), d.FocusId()) != f->ids.end())
+        if (f && std::find(f->ids.begin(), f->ids.end(), d.FocusId()) != f->ids.end()) {
           line = item.line;
+          untyped = std::any_of(refused_.begin(), refused_.end(), [&](const Refusal& r) {
+            return r.line == item.line && r.section == t->section;
+          });
+        }
       }
     }
-    Refuse(line, t ? t->section : "general", message);
     d.Destroy(ui::IDCANCEL);
+    // The field the editor complains about was refused already, in the document's words.
+    if (untyped) return;
+    Refuse(line, t ? t->section : "general", message);
   }
 
   void General() {
@@ -369,7 +371,8 @@ class Applier {
           continue;
         }
         text += letter + std::to_string(n + 1) + " " + lines[n] + "\n";
-        origins.push_back({item.line, section});
+        origins.push_back(
+            {n < item.elementLines.size() ? item.elementLines[n] : item.line, section});
       }
     }
     DirTextImport result = ImportDirectoriesText(text, "");
@@ -386,7 +389,17 @@ class Applier {
       out.push_back({known ? origins[at - 1].line : t->line,
                      known ? origins[at - 1].section : t->section, prefix + message});
     };
-    for (const std::string& m : result.refused) place(m, refused_, "");
+    // A refused line is not counted, so the lines after it would each be told that they are
+    // out of order: only the first refusal of that kind in a directory is kept.
+    std::array<bool, kDirectoryCount> refusedBefore{};
+    for (const std::string& m : result.refused) {
+      const auto at = m.find("Directory ");
+      const int d = at == std::string::npos ? -1 : m[at + 10] - 'A';
+      const bool cascade = d >= 0 && d < static_cast<int>(kDirectoryCount) && refusedBefore[d] &&
+                           m.find(": expected line ") != std::string::npos;
+      if (d >= 0 && d < static_cast<int>(kDirectoryCount)) refusedBefore[d] = true;
+      if (!cascade) place(m, refused_, "");
+    }
     if (warnings_)
       for (const std::string& m : result.warnings) place(m, *warnings_, "");
     if (!result.Ok()) return;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,9 +29,14 @@ using Image = std::array<uint8_t, dbasesize>;
 using Value = std::variant<std::string, bool, std::int64_t, std::vector<std::string>>;
 
 struct Item {
+  Item() = default;
+  Item(std::string k, Value v, int at = 0, std::vector<int> lines = {})
+      : key(std::move(k)), value(std::move(v)), line(at), elementLines(std::move(lines)) {}
+
   std::string key;
   Value value;
-  int line = 0;  // where the document gave it (0 when made from the records)
+  int line = 0;                   // where the document gave it (0 when made from the records)
+  std::vector<int> elementLines;  // a list's entries, when the document gave them
 };
 
 // One table of the document: [general], one [[group]], one [[point]], ...

@@ -115,7 +115,7 @@ class Reader {
 
   // One key of a table, checked against its type.
   std::optional<Value> Read(const toml::node& node, ValueType type, const std::string& section,
-                            const std::string& key) {
+                            const std::string& key, std::vector<int>* lines) {
     const int line = LineOf(node);
     auto wrong = [&] {
       Refuse(line, section, key + " must be " + TypeName(type));
@@ -143,6 +143,7 @@ class Reader {
           std::string text;
           if (!Text(element, section, key, &text)) return std::nullopt;
           items.push_back(text);
+          lines->push_back(LineOf(element));
         }
         return Value(items);
       }
@@ -164,8 +165,9 @@ class Reader {
         Refuse(line ? line : t.line, name, "unknown key \"" + k + "\"");
         continue;
       }
-      if (auto value = Read(node, type, name, k))
-        t.items.push_back({k, *value, line ? line : t.line});
+      std::vector<int> lines;
+      if (auto value = Read(node, type, name, k, &lines))
+        t.items.push_back({k, *value, line ? line : t.line, lines});
     }
     std::stable_sort(t.items.begin(), t.items.end(),
                      [](const Item& a, const Item& b) { return a.line < b.line; });
