@@ -78,7 +78,8 @@ std::optional<std::string> WriteText(ui::Dialog& d, const Field& f, const std::s
   const int limit = d.State(id).limit;
   // The field on screen takes no more than its limit; a longer text is refused, never cut.
   if (limit > 0 && static_cast<int>(text.size()) > limit)
-    return std::string(f.key) + " takes at most " + std::to_string(limit) + " characters";
+    return std::string(f.key) + " takes at most " + std::to_string(limit) +
+           (limit == 1 ? " character" : " characters");
   if (HasControlCharacter(text)) return std::string(f.key) + " holds a control character";
   d.UserSetText(id, text);
   return std::nullopt;
