@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/database.h"
+#include "site/fields.h"
 #include "site/site.h"
 
 namespace kvr::site {
@@ -123,17 +124,30 @@ std::vector<Difference> Compare(const Image& a, const Image& b) {
     const std::optional<Value> vb = valueB.count(path) ? valueB[path] : std::nullopt;
     if (va != vb) diffs.push_back({path, va, vb});
   }
-  // Bytes no editor covers, wherever either side keeps some.
+  // Bytes no editor covers, wherever either side keeps some. A record whose settings already
+  // differ is named by them: the editor's OK rewrites such bytes along with the setting.
+  auto settingDiffers = [&diffs](const std::string& record) {
+    std::vector<std::string> prefixes = {record + " "};
+    if (record == "general") prefixes = {"general ", "plc_link ", "shift ", "plc_type"};
+    return std::any_of(diffs.begin(), diffs.end(), [&](const Difference& d) {
+      return std::any_of(prefixes.begin(), prefixes.end(),
+                         [&](const std::string& p) { return d.path.rfind(p, 0) == 0; });
+    });
+  };
   std::sort(internal.begin(), internal.end());
   internal.erase(std::unique(internal.begin(), internal.end()), internal.end());
+  std::vector<Difference> bytes;
   for (std::size_t offset : internal) {
     if (offset >= a.size() || a[offset] == b[offset]) continue;
+    const std::string where = DescribeOffset(offset);
+    if (settingDiffers(where.substr(0, where.find(" byte ")))) continue;
     char ha[8], hb[8];
     std::snprintf(ha, sizeof ha, "%02X", a[offset]);
     std::snprintf(hb, sizeof hb, "%02X", b[offset]);
-    diffs.push_back({"unit_internal byte " + std::to_string(offset), Value(std::string(ha)),
-                     Value(std::string(hb))});
+    bytes.push_back({"unit_internal byte " + std::to_string(offset) + " (" + where + ")",
+                     Value(std::string(ha)), Value(std::string(hb))});
   }
+  diffs.insert(diffs.end(), bytes.begin(), bytes.end());
   return diffs;
 }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,11 +149,7 @@ TEST_F(SiteCli, DiffWithTheUnitAfterAWriteAndAfterAPointChanged) {
   const CliResult differ = RunKvr({"diff", dat, "--port", sim.device()});
   EXPECT_EQ(differ.status, 1) << differ.err;
   EXPECT_EQ(differ.out.rfind("point 12 name: \"PUMP 1 FAULT\" -> \"", 0), 0u) << differ.out;
-  // The editor's OK also rewrites bytes no field shows; no other setting differs.
-  std::istringstream out(differ.out);
-  std::string line;
-  std::getline(out, line);
-  while (std::getline(out, line)) EXPECT_EQ(line.rfind("unit_internal byte ", 0), 0u) << line;
+  EXPECT_EQ(std::count(differ.out.begin(), differ.out.end(), '\n'), 1) << differ.out;
   EXPECT_FALSE(std::filesystem::exists(File("KVR.dat")));
 }
 

@@ -148,6 +148,25 @@ TEST_F(SiteTest, DifferencesNameEachSettingInExportOrder) {
   EXPECT_NE(json.find("\"b\": null"), std::string::npos) << json;
 }
 
+TEST_F(SiteTest, BytesNoEditorShowsAreComparedToo) {
+  CreateData{kPlc5Example};
+  gen.SetUnitByte25(0x11);
+  alm[40].SetReserved33(1);
+  const Image a = GetImage();
+  gen.SetUnitByte25(0x5A);
+  alm[40].SetReserved33(7);
+  const Image b = GetImage();
+  const std::size_t general25 = kGeneralImageOffset + General::kUnitByte25;
+  const std::size_t point41 = kAlarmImageOffset + 40 * kAlarmSize + Alarm::kReserved33;
+  EXPECT_EQ(Lines(Compare(a, b)),
+            (std::vector<std::string>{"unit_internal byte " + std::to_string(point41) +
+                                          " (point 41 byte 33): \"01\" -> \"07\"",
+                                      "unit_internal byte " + std::to_string(general25) +
+                                          " (general byte 25): \"11\" -> \"5A\""}));
+  // Both come back from the document.
+  EXPECT_EQ(RoundTrip(), b);
+}
+
 // Each kind of bad document: the refusal's line and text, and the records untouched.
 TEST_F(SiteTest, BadDocumentsAreRefusedWithTheirLineAndNothingChanges) {
   CreateData{kModiconExample};
