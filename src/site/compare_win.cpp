@@ -121,7 +121,9 @@ CompareWin::CompareWin(ui::Owner* parent, std::vector<site::Difference> diffs)
   for (const site::Difference& d : diffs_)
     unitWidth = std::max(unitWidth, site::ValueText(d.b).size());
   const auto columns = static_cast<int>(settingWidth_ + fileWidth_ + unitWidth + 2 * kGap + 1);
-  SetInitialSize({std::min(columns, 160) * 8, (kVisibleRows + 2) * 16});
+  // Wide enough for every row and the scroll bar, tall enough for the rows up to a screenful.
+  const int rows = std::min(static_cast<int>(diffs_.size()), kVisibleRows) + 2;
+  SetInitialSize({std::min(columns, 160) * 9 + 24, rows * 16 + 8});
   SetScroller(16, static_cast<int>(diffs_.size()) + 2);
 }
 
