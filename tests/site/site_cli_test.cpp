@@ -124,8 +124,11 @@ TEST_F(SiteCli, DiffExitsAsDiffDoes) {
   EXPECT_EQ(json.status, 1);
   EXPECT_NE(json.out.find("\"path\": \"point 5 name\""), std::string::npos) << json.out;
 
+  WriteText(File("bad.toml"),
+            Replaced(FileText(File("site.toml")), "parity = \"Even\"", "parity = \"Evens\""));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"diff", a, File("missing.dat")},
+        std::vector<std::string>{"diff", File("bad.toml"), a},
         std::vector<std::string>{"diff", a}}) {
     const CliResult trouble = RunKvr(args);
     EXPECT_EQ(trouble.status, 2) << trouble.err;
