@@ -102,6 +102,38 @@ TEST_F(SiteCli, ARefusedDocumentLeavesTheFileAsItWas) {
   EXPECT_EQ(FileText(target), before);
 }
 
+// kvr show of a database built from a document edited by hand: the edited settings changed,
+// every other line the same.
+TEST_F(SiteCli, AnEditedDocumentShowsTheEditsAndNothingElse) {
+  const std::string dat = New("modicon-example");
+  const CliResult e = RunKvr({"export", dat});
+  ASSERT_EQ(e.status, 0);
+  std::string toml = Replaced(e.out, "name = \"COOLING H2O FLOW\"", "name = \"COOLING WATER\"");
+  toml = Replaced(toml, "long_timer = \"10\"", "long_timer = \"20\"");  // group 1
+  toml = Replaced(toml, "\"[DIAL]5553817 ", "\"[DIAL]5553999 ");        // directory A line 1
+  WriteText(File("edited.toml"), toml);
+  const std::string edited = File("edited.dat");
+  ASSERT_EQ(RunKvr({"import", File("edited.toml"), "-o", edited}).status, 0);
+
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      out.push_back(text.substr(start, end - start));
+    return out;
+  };
+  const auto before = lines(RunKvr({"show", dat}).out);
+  const auto after = lines(RunKvr({"show", edited}).out);
+  ASSERT_EQ(before.size(), after.size());
+  std::vector<std::string> changed;
+  for (std::size_t i = 1; i < before.size(); ++i)  // line 0 names the file
+    if (before[i] != after[i]) changed.push_back(after[i]);
+  ASSERT_EQ(changed.size(), 3u) << ::testing::PrintToString(changed);
+  EXPECT_NE(changed[0].find("long timer 20 min"), std::string::npos) << changed[0];
+  EXPECT_NE(changed[1].find("\"COOLING WATER   \""), std::string::npos) << changed[1];
+  EXPECT_NE(changed[2].find("1  [DIAL]5553999 [WAIT]5"), std::string::npos) << changed[2];
+}
+
 TEST_F(SiteCli, DiffExitsAsDiffDoes) {
   const std::string a = New("modicon-example");
   const CliResult e = RunKvr({"export", a, "-o", File("site.toml")});
