@@ -120,7 +120,7 @@ const std::vector<Field>& GeneralFields() {
       {"remote_control_code", FieldKind::Text, {IDC_GEN_REMOTE_CODE}},
       {"tap_password", FieldKind::Text, {IDC_GEN_TAP_PASSWORD}},
       {"security", FieldKind::Radio, {IDC_GEN_LEVEL1, IDC_GEN_LEVEL2, IDC_GEN_LEVEL3}},
-      {"radio_busy", FieldKind::Radio, {IDC_GEN_BUSY_HIGH, IDC_GEN_BUSY_LOW}},
+      {"radio_settings", FieldKind::Radio, {IDC_GEN_BUSY_HIGH, IDC_GEN_BUSY_LOW}},
       {"radio_warmup_time", FieldKind::Text, {IDC_GEN_RADIO_WARMUP}},
       {"rings_before_answer", FieldKind::List, {IDC_GEN_RINGS}},
       {"dial_tone_detect", FieldKind::Check, {IDC_GEN_DIAL_TONE}},
