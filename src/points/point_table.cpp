@@ -170,6 +170,11 @@ bool ApplyCalibration(const CalibForm& form, AnalogBuffer& buffer, Refuse refuse
 
 }  // namespace
 
+bool PointColumnApplies(std::size_t column, std::size_t index, uint8_t type) {
+  return column < kPointColumnCount &&
+         Applies(static_cast<Column>(column), index, KindFor(index, type));
+}
+
 std::vector<std::string> ExportPointRow(std::size_t index, int plcType) {
   const auto row = RowOf(alm[index], index, plcType);
   return std::vector<std::string>(row.begin(), row.end());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ namespace kvr {
 // The header row, in order.
 inline constexpr std::size_t kPointColumnCount = 22;
 extern const char* const kPointColumns[kPointColumnCount];
+
+// Whether column `column` means something for point `index` (0..109) of type `type`; the
+// export leaves the other cells empty and the import refuses them filled.
+bool PointColumnApplies(std::size_t column, std::size_t index, uint8_t type);
 
 // The cells of point `index` (0..109) of `alm` under PLC type `plcType`.
 std::vector<std::string> ExportPointRow(std::size_t index, int plcType);

@@ -117,6 +117,13 @@ std::vector<ui::HelpTopic> ShellHelpTopics() {
        "warnings first); \"Read from KVR\" loads the unit's database into the programmer. The "
        "voice buttons record, clear, read and write the unit's voice messages. The link starts "
        "at 38400 baud and falls back to 4800 baud when the unit does not answer."},
+      {CM_COMPARE, "Compare with KVR",
+       "Reads the database from the KVR over the COM port chosen in the programming window, with "
+       "the same progress window as \"Read from KVR\", and compares it with the database you are "
+       "working on, setting by setting. The database you are working on is not changed.\n\n"
+       "The settings that differ are listed in a window: the setting, its value in this database "
+       "and its value in the unit. When nothing differs a message says that the KVR holds the "
+       "same settings. A link failure ends as it does for a read."},
       {CM_HELPCONTENTS, "Contents", "Shows the first page of the help, with the list of topics."},
       {CM_HELPUSING, "Using help",
        "Explains how to use the help viewer: choose a topic from the list to read it.\n\n"

@@ -88,6 +88,8 @@ const ui::MenuSpec& MainMenu() {
         Spacer(),
         Item("Progra&m", CM_PROGRAM),
         Spacer(),
+        Item("Compare with &KVR...", CM_COMPARE),
+        Spacer(),
         Popup("&Help", {Item("&Contents", CM_HELPCONTENTS), Item("&Using help", CM_HELPUSING),
                         Separator(), Item("&About...", CM_HELPABOUT)}),
     };
@@ -141,6 +143,7 @@ const ui::HintTable& MainHints() {
   static const ui::HintTable hints = [] {
     ui::HintTable h{
         {CM_PROGRAM, "Move the database to and from the KVR"},
+        {CM_COMPARE, "Compare this database with the one in the KVR"},
         {CM_GENERAL, "Set up the general operating parameters"},
         {CM_POINTS, "Configure how alarms are generated"},
         {CM_FILEOPEN, "Opens an existing document"},

@@ -20,6 +20,7 @@
 #include "points/points_win.h"
 #include "resources/shell_resources.h"
 #include "shell/main_app.h"
+#include "site/compare_win.h"
 #include "summary/printout_win.h"
 
 namespace kvr {
@@ -105,6 +106,8 @@ void BaseWindow::RegisterCommands() {
   OnCommand(CM_COPYDIR, [this] { CmCopyDir(); });
   OnCommand(CM_PROGRAM, [this] { CmProgram(); });
   OnEnable(CM_PROGRAM, [] { return pgmon != 0; });
+  OnCommand(CM_COMPARE, [this] { CompareWithUnit(Owner()); });
+  OnEnable(CM_COMPARE, [] { return pgmon != 0; });
 }
 
 void BaseWindow::SetupWindow() {

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsId) {
     }
     top.push_back(&item);
   }
-  ASSERT_EQ(top.size(), 7u);
+  ASSERT_EQ(top.size(), 8u);
   using P = std::pair<std::string, int>;
   EXPECT_EQ(top[0]->text, "&File");
   EXPECT_THAT(Items(*top[0]),
@@ -79,8 +79,10 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsId) {
                           P{"-", 0}, P{"Cop&y Directory", 5037}));
   EXPECT_EQ(top[5]->text, "Progra&m");
   EXPECT_EQ(top[5]->id, 5000);
-  EXPECT_EQ(top[6]->text, "&Help");
-  EXPECT_THAT(Items(*top[6]), ElementsAre(P{"&Contents", 2001}, P{"&Using help", 2002}, P{"-", 0},
+  EXPECT_EQ(top[6]->text, "Compare with &KVR...");
+  EXPECT_EQ(top[6]->id, 5042);
+  EXPECT_EQ(top[7]->text, "&Help");
+  EXPECT_THAT(Items(*top[7]), ElementsAre(P{"&Contents", 2001}, P{"&Using help", 2002}, P{"-", 0},
                                           P{"&About...", 2009}));
 }
 
@@ -126,7 +128,7 @@ TEST_F(MainWindowTest, AvailabilityFlagsGreyTheirCommands) {
   };
   const Case cases[] = {
       {&fileon, {CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_CLEARDBASE}},
-      {&pgmon, {CM_PROGRAM}},
+      {&pgmon, {CM_PROGRAM, CM_COMPARE}},
       {&pointson, {CM_POINTS}},
       {&dirAon, {CM_DIRA}},
       {&dirCon, {CM_DIRC}},
