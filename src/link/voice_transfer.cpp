@@ -18,6 +18,7 @@
 
 #include "database/database.h"
 #include "link/link_engine.h"
+#include "platform/files/atomic_file.h"
 
 namespace kvr::link {
 
@@ -29,24 +30,20 @@ std::string Cause(int err) {
   return err != 0 ? std::strerror(err) : "write failed";
 }
 
-// Copies `from` to `to` block by block through a file beside `to` that is renamed over it, so a
-// failed copy never leaves a partial .msg file behind. Empty on success, else the cause.
+// Copies `from` to `to` block by block into a new file that replaces `to` only once complete, so
+// a failed copy never leaves a partial .msg file behind and a write-protected one is refused.
+// Empty on success, else the cause.
 std::string CopyVoiceFile(const std::string& from, const std::string& to) {
-  const std::string part = to + ".part";
+  files::AtomicFile out(to);
+  if (!out.Ok()) return out.Cause();
   std::FILE* in = std::fopen(from.c_str(), "rb");
   if (in == nullptr) return Cause(errno);
-  std::FILE* out = std::fopen(part.c_str(), "wb");
-  if (out == nullptr) {
-    const int err = errno;
-    std::fclose(in);
-    return Cause(err);
-  }
   std::string cause;
   static thread_local std::array<char, kVoiceBlockPackets * kPacketLength> block;
   for (;;) {
     const std::size_t n = std::fread(block.data(), 1, block.size(), in);
-    if (n > 0 && std::fwrite(block.data(), 1, n, out) != n) {
-      cause = Cause(errno);
+    if (n > 0 && !out.Write(block.data(), n)) {
+      cause = out.Cause();
       break;
     }
     if (n < block.size()) {
@@ -55,14 +52,7 @@ std::string CopyVoiceFile(const std::string& from, const std::string& to) {
     }
   }
   std::fclose(in);
-  if (std::fflush(out) != 0 && cause.empty()) cause = Cause(errno);
-  if (std::fclose(out) != 0 && cause.empty()) cause = Cause(errno);
-  std::error_code ec;
-  if (cause.empty()) {
-    fs::rename(part, to, ec);
-    if (ec) cause = ec.message();
-  }
-  if (!cause.empty()) fs::remove(part, ec);
+  if (cause.empty() && !out.Commit()) cause = out.Cause();
   return cause;
 }
 

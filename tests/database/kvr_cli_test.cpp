@@ -113,11 +113,11 @@ TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
       {"new modicon '" + tmp.File("x.txt") + "'",
        "kvr: " + tmp.File("x.txt") + ": FILE NAME MUST HAVE .DAT EXTENSION\n"},
       {"new modicon '" + tmp.File("none/x.dat") + "'",
-       "kvr: " + tmp.File("none/x.dat") + ": CANNOT OPEN FILE\n"},
+       "kvr: " + tmp.File("none/x.dat") + ": CANNOT OPEN FILE (No such file or directory)\n"},
       {"show '" + tmp.File("short.dat") + "'",
        "kvr: " + tmp.File("short.dat") + ": FILE IS NOT THE CORRECT SIZE\n"},
       {"show '" + tmp.File("missing.dat") + "'",
-       "kvr: " + tmp.File("missing.dat") + ": CANNOT OPEN FILE\n"},
+       "kvr: " + tmp.File("missing.dat") + ": CANNOT OPEN FILE (No such file or directory)\n"},
   };
   for (const auto& c : cases) {
     ToolRun run = Kvr(tmp, c.args);

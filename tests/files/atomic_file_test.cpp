@@ -111,9 +111,9 @@ TEST(AtomicFile, RefusalsNameTheirCauseAndChangeNothing) {
          fs::create_directory(d.File("sub.dat"));
          return d.File("sub.dat");
        },
-       "is a folder"},
+       "Is a directory"},
       {"a name ending in a slash",
-       [](const testing::ScratchDir& d, auto&) { return d.Path() + "/"; }, "is a folder"},
+       [](const testing::ScratchDir& d, auto&) { return d.Path() + "/"; }, "Is a directory"},
       {"a FIFO",
        [](const testing::ScratchDir& d, auto&) {
          ::mkfifo(d.File("x.dat").c_str(), 0644);
@@ -308,7 +308,7 @@ TEST(OpenRegularFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
     const char* cause;
   };
   for (const Case& c : std::vector<Case>{{tmp.File("x.dat"), "not a regular file"},
-                                         {tmp.Path(), "is a folder"},
+                                         {tmp.Path(), "Is a directory"},
                                          {tmp.File("none.dat"), "No such file or directory"},
                                          {"", "no file name"}}) {
     std::string cause;

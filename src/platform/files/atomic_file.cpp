@@ -33,7 +33,7 @@ constexpr int kAttempts = 1000;
 constexpr const char* kFolderNotWritable = "folder not writable";
 constexpr const char* kFileWriteProtected = "file is write-protected";
 constexpr const char* kNotRegular = "not a regular file";
-constexpr const char* kIsFolder = "is a folder";
+constexpr const char* kIsFolder = "Is a directory";
 constexpr const char* kIsInput = "is the input file itself";
 
 FileFailure Errno(int code) {

@@ -95,7 +95,7 @@ bool WriteFile(const std::string& target, std::string_view bytes, std::string* c
                const WriteOptions& options = {});
 
 // Opens `path` for reading; -1 with the cause when it cannot be opened or is not a regular file
-// (a FIFO is refused without waiting for a writer, a folder as "is a folder").
+// (a FIFO is refused without waiting for a writer, a folder as "Is a directory").
 int OpenRegularFile(const std::string& path, std::string* cause);
 
 // The prefix of the temporary files of AtomicFile where unnamed ones are not available; a file of
