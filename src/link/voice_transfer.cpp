@@ -96,7 +96,7 @@ bool LinkEngine::StepVoiceCommand(uint8_t command) {
   if (!GiveUp()) {
     Pause(timing::kRetry, State::kSendCommand);
   } else {
-    Fail(text::kNotAccepted);  // the window just closes
+    Fail(text::kCommandNotAccepted);  // the window just closes
     state_ = State::kClosing;
   }
   return false;

@@ -139,6 +139,7 @@ TEST_F(VoiceTest, RecordOrClearRefusedThreeTimesClosesWithoutAMessage) {
     EXPECT_EQ(Count(record ? 0x86 : 0x81), 3);
     EXPECT_EQ(ui.Only("message"), std::vector<std::string>{});
     EXPECT_EQ(ui.Only("activity").size(), 1u);  // only the link set-up
+    EXPECT_EQ(engine.FailureText(), "The KVR did not accept the command.");
   }
 }
 
