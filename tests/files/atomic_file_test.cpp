@@ -190,23 +190,39 @@ int RunUnprivileged(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(AtomicFile, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
+// Without the right to write, the cause says whether the folder or the file is at fault.
+TEST(AtomicFile, WhatCannotBeWrittenIsNamedAsTheCause) {
   testing::ScratchDir tmp;
   ::chmod(tmp.Path().c_str(), 0755);
   fs::create_directory(tmp.File("locked"));
   Put(tmp.File("locked/a.dat"), "keep");
   ::chmod(tmp.File("locked/a.dat").c_str(), 0666);  // the file itself could be written
   ::chmod(tmp.File("locked").c_str(), 0555);
-  const std::string target = tmp.File("locked/a.dat");
-  EXPECT_EQ(RunUnprivileged([&] {
-              std::string cause;
-              if (WriteFile(target, "new", &cause)) return 1;
-              if (cause != "folder not writable") return 2;
-              auto check = CheckTarget(target);
-              return check && check->cause == "folder not writable" ? 0 : 3;
-            }),
-            0);
-  EXPECT_EQ(Read(target), "keep");
+  fs::create_directory(tmp.File("open"));
+  ::chmod(tmp.File("open").c_str(), 0777);
+  Put(tmp.File("open/theirs.dat"), "keep");  // another user's, not writable by others
+  ::chmod(tmp.File("open/theirs.dat").c_str(), 0644);
+  // Another owner's file needs a second user: only when the tests run as root.
+  const bool privileged = ::geteuid() == 0;
+  struct Case {
+    std::string target;
+    const char* cause;
+  };
+  for (const Case& c : {Case{tmp.File("locked/a.dat"), "folder not writable"},
+                        Case{tmp.File("open/theirs.dat"), "file is write-protected"}}) {
+    SCOPED_TRACE(c.target);
+    if (!privileged && c.target.find("theirs") != std::string::npos) continue;
+    EXPECT_EQ(RunUnprivileged([&] {
+                std::string cause;
+                if (WriteFile(c.target, "new", &cause)) return 1;
+                if (cause != c.cause) return 2;
+                auto check = CheckTarget(c.target);
+                return check && check->cause == c.cause ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(Read(c.target), "keep");
+  }
+  EXPECT_EQ(tmp.Entries().size(), 2u);
   ::chmod(tmp.File("locked").c_str(), 0755);
 }
 

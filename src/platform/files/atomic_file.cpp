@@ -296,12 +296,24 @@ bool AtomicFile::Commit() {
       const FileFailure f = FolderErrno(errno);
       return Fail(f.code, f.cause);
     }
-  } else {
-    if (::linkat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str(), 0) != 0) {
-      const FileFailure f = FolderErrno(errno);
-      return Fail(f.code, f.cause);
-    }
+  } else if (::linkat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str(), 0) == 0) {
     (void)::unlinkat(folderFd_, tempName_.c_str(), 0);
+  } else {
+    int err = errno;
+    // A file system without hard links (FAT on a memory stick): look, then rename.
+    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
+      struct stat st {};
+      if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        err = EEXIST;
+      } else if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) == 0) {
+        tempName_.clear();
+        return Finish();
+      } else {
+        err = errno;
+      }
+    }
+    const FileFailure f = FolderErrno(err);
+    return Fail(f.code, f.cause);
   }
   tempName_.clear();
   return Finish();
