@@ -109,6 +109,8 @@ TEST(KvrCliTest, ShowDecodesTheFileAsTextAndJson) {
 TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
   test::ScratchDir tmp;
   test::WriteBytes(tmp.File("short.dat"), std::vector<uint8_t>(dbasesize - 1, 0));
+  test::WriteBytes(tmp.File("locked.dat"), std::vector<uint8_t>(dbasesize, 0));
+  ::chmod(tmp.File("locked.dat").c_str(), 0444);
   struct Case {
     std::string args;
     std::string line;
@@ -120,6 +122,8 @@ TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
        "kvr: " + tmp.File("none/x.dat") + ": CANNOT OPEN FILE (No such file or directory)\n"},
       {"show '" + tmp.File("short.dat") + "'",
        "kvr: " + tmp.File("short.dat") + ": FILE IS NOT THE CORRECT SIZE\n"},
+      {"new modicon '" + tmp.File("locked.dat") + "'",
+       "kvr: " + tmp.File("locked.dat") + ": CANNOT OPEN FILE (file is write-protected)\n"},
       {"show '" + tmp.File("missing.dat") + "'",
        "kvr: " + tmp.File("missing.dat") + ": CANNOT OPEN FILE (No such file or directory)\n"},
   };
