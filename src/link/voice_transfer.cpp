@@ -9,6 +9,8 @@
 // 4096-byte packets; it is read, and a read is collected, ten packets (40960 bytes) at a time,
 // so the voice memory is never held whole. A read collects into a temporary file that is removed
 // on every ending; the operator's file is written only once the save dialog is confirmed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -198,7 +200,10 @@ bool LinkEngine::OpenVoiceFile() {
     CloseVoiceFile();
     return false;
   };
-  voiceFile_ = std::fopen(path.c_str(), "rb");
+  // Only a regular file: a FIFO would wait for a writer for ever.
+  const int fd = files::OpenRegularFile(path, nullptr);
+  voiceFile_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (fd >= 0 && voiceFile_ == nullptr) ::close(fd);
   std::error_code ec;
   if (voiceFile_ == nullptr || fs::is_directory(path, ec)) return refuse(text::kCannotOpenVoice);
   if (std::fseek(voiceFile_, 0, SEEK_END) != 0) return refuse(text::kCannotOpenVoice);

@@ -210,6 +210,7 @@ TEST_F(VoiceTest, WriteRefusesUnusableFilesBeforeSendingAnything) {
   WriteFile("odd.msg", Bytes(8000, 1));
   WriteFile("empty.msg", {});
   WriteFile("huge.msg", Bytes(1001 * kPacket, 1));
+  ASSERT_EQ(::mkfifo("fifo.msg", 0644), 0);  // no writer: opening it must not wait for one
   struct Case {
     const char* file;
     Outcome outcome;
@@ -220,6 +221,7 @@ TEST_F(VoiceTest, WriteRefusesUnusableFilesBeforeSendingAnything) {
       {"huge.msg", Outcome::FileError, " VOICE MESSAGE FILE IS NOT VALID "},
       {"missing.msg", Outcome::FileError, " CANNOT OPEN VOICE MESSAGE FILE "},
       {".", Outcome::FileError, " CANNOT OPEN VOICE MESSAGE FILE "},
+      {"fifo.msg", Outcome::FileError, " CANNOT OPEN VOICE MESSAGE FILE "},
       {"", Outcome::Declined, ""},  // the open dialog cancelled
   };
   for (const auto& c : cases) {
