@@ -43,15 +43,26 @@ std::vector<Command>& Commands();
 // CLI::RuntimeError(1).
 [[noreturn]] void Fail(std::string_view subject, std::string_view reason);
 
-// Reads a .dat file into the records as File > Open does (the extension, then the file), or fails
-// with its message.
+// Reads a .dat file into the records as File > Open does (the extension of the file's own name,
+// then the file, which must be a regular file), or fails with its message and cause. Every command
+// that reads a database reads it here; the file is remembered as an input of the command.
 void LoadDatabase(const std::string& file);
-// Saves the records over `file` as File > Save does, or fails with its message.
+// Saves the records over `file` as File > Save does, or fails with its message and cause.
 void SaveDatabase(const std::string& file);
+
+// Fails when `out` is a database this command has read (through any symbolic or hard link),
+// saying "choose another name for <what>".
+void CheckOutput(const std::string& out, const char* what = "the output");
+// Fails at once, with the reason, when `out` could not be written later: no name, a folder, a
+// write-protected file, a folder that cannot be written. For outputs that come at the end of a
+// long transfer.
+void CheckOutputFile(const std::string& out);
 
 // Flushes stdout, failing when the output could not be written (a closed pipe, a full disk).
 void FlushStdout();
-// Writes `text` to `out`, or to stdout when `out` is empty or "-"; fails on a write error.
+// Writes `text` to `out`, or to stdout when `out` is empty or "-"; fails on a write error with its
+// cause. A file is replaced in one step and never when it is one of the command's databases; a
+// FIFO or a device takes the text as a stream.
 void WriteOutput(const std::string& text, const std::string& out);
 // The whole of the file `in`, or a failure naming it.
 std::string ReadInput(const std::string& in);

@@ -1,7 +1,14 @@
 // The `kvr` command-line tool: the programmer's database, summary and transfer functions for
 // scripts and for people working at a terminal.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -9,6 +16,7 @@
 #include "command.h"
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "platform/files/atomic_file.h"
 
 namespace kvr::cli {
 
@@ -28,16 +36,41 @@ void Fail(std::string_view subject, std::string_view reason) {
   throw CLI::RuntimeError(1);
 }
 
+namespace {
+
+// The databases this command has read: an output must never replace one of them.
+std::vector<files::FileId>& Inputs() {
+  static std::vector<files::FileId> inputs;
+  return inputs;
+}
+
+}  // namespace
+
 void LoadDatabase(const std::string& file) {
-  if (!CheckFileExt(file)) Fail(file, FileErrorText(FileError::BadExtension));
+  if (!CheckPathExt(file)) Fail(file, FileErrorText(FileError::BadExtension));
   ResetProcessState();
-  const FileError error = LoadDatabaseFile(file);
-  if (error != FileError::None) Fail(file, FileErrorText(error));
+  std::string cause;
+  const FileError error = LoadDatabaseFile(file, &cause);
+  if (error != FileError::None) Fail(file, FileErrorMessage(error, cause));
+  if (auto id = files::IdentifyFile(file)) Inputs().push_back(*id);
 }
 
 void SaveDatabase(const std::string& file) {
-  const FileError error = SaveDatabaseFile(file, true);
-  if (error != FileError::None) Fail(file, FileErrorText(error));
+  std::string cause;
+  const FileError error = SaveDatabaseFile(file, true, &cause);
+  if (error != FileError::None) Fail(file, FileErrorMessage(error, cause));
+}
+
+void CheckOutput(const std::string& out, const char* what) {
+  const auto id = files::IdentifyFile(out);
+  const auto& inputs = Inputs();
+  if (id && std::find(inputs.begin(), inputs.end(), *id) != inputs.end()) {
+    Fail(out, std::string("is the database itself; choose another name for ") + what);
+  }
+}
+
+void CheckOutputFile(const std::string& out) {
+  if (const auto failure = files::CheckTarget(out)) Fail(out, failure->cause);
 }
 
 void FlushStdout() {
@@ -45,19 +78,51 @@ void FlushStdout() {
   if (!std::cout) Fail("stdout", "cannot write the output");
 }
 
+namespace {
+
+// A FIFO or a device named as the output (/dev/null, a process substitution) takes the text as
+// it comes: there is no file to replace.
+bool WriteToStream(const std::string& text, const std::string& out) {
+  struct stat st {};
+  if (::stat(out.c_str(), &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+    return false;
+  }
+  const int fd = ::open(out.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) Fail(out, std::strerror(errno));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      Fail(out, std::strerror(err));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) Fail(out, std::strerror(errno));
+  return true;
+}
+
+}  // namespace
+
 void WriteOutput(const std::string& text, const std::string& out) {
   if (out.empty() || out == "-") {
     std::cout << text;
     FlushStdout();
     return;
   }
-  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
-  stream << text;
-  stream.close();
-  if (!stream) Fail(out, "cannot write the file");
+  CheckOutput(out);
+  if (WriteToStream(text, out)) return;
+  files::WriteOptions options;
+  options.inputs = Inputs();
+  std::string cause;
+  if (!files::WriteFile(out, text, &cause, options)) Fail(out, cause);
 }
 
 std::string ReadInput(const std::string& in) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(in, ec)) Fail(in, "Is a directory");
   std::ifstream stream(in, std::ios::binary);
   if (!stream) Fail(in, "cannot open the file");
   std::string text((std::istreambuf_iterator<char>(stream)), {});

@@ -55,7 +55,7 @@ void AddNew(CLI::App& app) {
       ->check(CLI::IsMember(names));
   sub->add_option("FILE", *file, "the .dat file to write")->required();
   sub->callback([kind, file] {
-    if (!kvr::CheckFileExt(*file)) {
+    if (!kvr::CheckPathExt(*file)) {
       kvr::cli::Fail(*file, kvr::FileErrorText(kvr::FileError::BadExtension));
     }
     const Kind& chosen = Kinds().at(*kind);
@@ -65,8 +65,7 @@ void AddNew(CLI::App& app) {
     } else {
       kvr::CreateData generate(chosen.kind);
     }
-    kvr::FileError error = kvr::SaveDatabaseFile(*file, true);
-    if (error != kvr::FileError::None) kvr::cli::Fail(*file, kvr::FileErrorText(error));
+    kvr::cli::SaveDatabase(*file);
     std::cout << "Wrote " << chosen.description << " to " << *file << std::endl;
   });
 }

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "command.h"
-#include "database/dat_file.h"
-#include "database/database.h"
 #include "show/database_view.h"
 
 namespace {
@@ -25,12 +23,7 @@ void AddShow(CLI::App& app) {
   sub->add_option("FILE", *file, "the .dat file to show")->required();
   sub->add_flag("--json", *json, "print JSON instead of text");
   sub->callback([file, json] {
-    if (!kvr::CheckFileExt(*file)) {
-      kvr::cli::Fail(*file, kvr::FileErrorText(kvr::FileError::BadExtension));
-    }
-    kvr::ResetProcessState();
-    kvr::FileError error = kvr::LoadDatabaseFile(*file);
-    if (error != kvr::FileError::None) kvr::cli::Fail(*file, kvr::FileErrorText(error));
+    kvr::cli::LoadDatabase(*file);
     if (*json) {
       std::cout << kvr::show::DescribeDatabase().dump(2) << '\n';
     } else {

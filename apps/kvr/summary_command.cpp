@@ -42,9 +42,7 @@ void SummaryPdf(const std::string& file, const std::string& section, const std::
                 kvr::pdf::Paper paper) {
   kvr::cli::LoadDatabase(file);
   // Replacing the database with its own summary would lose it.
-  std::error_code ec;
-  if (std::filesystem::equivalent(file, out, ec))
-    kvr::cli::Fail(out, "is the database itself; choose another name for the PDF");
+  kvr::cli::CheckOutput(out, "the PDF");
   const std::string name = std::filesystem::path(file).filename().string();
   kvr::pdf::PdfFile pdf(out, kvr::pdf::PageSetup{paper}, "KVR Summary - " + name);
   ui::DC& measure = pdf.Measure();

@@ -13,10 +13,7 @@ namespace kvr::cli {
 namespace {
 
 void Write(const TransferOptions& o) {
-  ResetProcessState();
-  if (const FileError e = LoadDatabaseFile(o.file); e != FileError::None) {
-    Fail(o.file, FileErrorText(e));
-  }
+  LoadDatabase(o.file);
   // The summary's warnings, as `kvr check` prints them, before the write goes on.
   for (const std::string& warning : summary::ConfigurationWarnings()) std::cerr << warning << '\n';
   std::cerr.flush();
@@ -39,16 +36,16 @@ void Write(const TransferOptions& o) {
 }
 
 void Read(const TransferOptions& o) {
-  if (!CheckFileExt(o.file)) Fail(o.file, FileErrorText(FileError::BadExtension));
+  if (!CheckPathExt(o.file)) Fail(o.file, FileErrorText(FileError::BadExtension));
+  // Known before the transfer, not after it: a file that could never be saved.
+  CheckOutputFile(o.file);
   ResetProcessState();
   {
     Session session(o);
     session.Check(session.engine().Receive(link::kDatabaseKind));
   }
   // Only a complete read reaches here; the save replaces FILE atomically.
-  if (const FileError e = SaveDatabaseFile(o.file, true); e != FileError::None) {
-    Fail(o.file, FileErrorText(e));
-  }
+  SaveDatabase(o.file);
 }
 
 const char* kTransferNotes =

@@ -36,6 +36,8 @@ void Clear(const TransferOptions& o) {
 }
 
 void Read(const TransferOptions& o) {
+  // Known before the transfer, not after it: a file that could never be saved.
+  CheckOutputFile(o.file);
   Session session(o);
   session.ui().SetVoiceFile(o.file);
   // Collected beside the file it becomes, which appears only after a complete read.

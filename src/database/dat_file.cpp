@@ -1,32 +1,21 @@
-// Reading and writing .dat files. Saving replaces the file atomically so that a failure at any
-// point (disk full, file size limit, I/O error) leaves the previous file as it was.
+// Reading and writing .dat files. Saving replaces the file atomically (files::AtomicFile) so that
+// a failure at any point (disk full, file size limit, I/O error) leaves the previous file as it
+// was.
 #include "database/dat_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "database/database.h"
+#include "platform/files/atomic_file.h"
 
 namespace kvr {
 
 namespace {
-
-// Opens for reading, retrying when interrupted.
-int OpenForReading(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // Reads until `size` bytes or end of file; -1 on a read error.
 ssize_t ReadFully(int fd, uint8_t* buffer, std::size_t size) {
@@ -43,97 +32,21 @@ ssize_t ReadFully(int fd, uint8_t* buffer, std::size_t size) {
   return static_cast<ssize_t>(done);
 }
 
-// Writes all bytes; false when any write fails or stops short.
-bool WriteFully(int fd, const uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Reads up to one byte more than an image so that a long file shows as the wrong size.
-// Returns the byte count, or -1 when the file cannot be opened or read.
-ssize_t ReadUpToImage(const std::string& path, std::array<uint8_t, dbasesize + 1>& buffer) {
-  int fd = OpenForReading(path);
-  if (fd < 0) return -1;
+// Returns the byte count, or -1 when the file cannot be opened or read, or is not a regular file
+// (a FIFO would wait for a writer for ever).
+ssize_t ReadUpToImage(const std::string& path, std::array<uint8_t, dbasesize + 1>& buffer,
+                      std::string* cause) {
+  std::string why;
+  int fd = files::OpenRegularFile(path, &why);
+  if (fd < 0) {
+    if (cause) *cause = why;
+    return -1;
+  }
   ssize_t n = ReadFully(fd, buffer.data(), buffer.size());
+  if (n < 0 && cause) *cause = std::strerror(errno);
   ::close(fd);
   return n;
-}
-
-// Writes `image` to a new file beside `target` and renames it over `target`.
-bool ReplaceFile(const std::string& target, const uint8_t* data, std::size_t size) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path path(target);
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  if (fs::is_symlink(path, ec)) {
-    fs::path resolved = fs::canonical(path, ec);
-    if (ec) return false;
-    path = resolved;
-  }
-  if (path.filename().empty()) return false;
-  fs::path folder = path.parent_path();
-
-  // Renaming needs only a writable folder, so a write-protected file would be replaced all the
-  // same: refuse a file that could not be opened for writing, or whose write bits are all off
-  // (which even a privileged user has asked to keep).
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists) {
-    if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0) return false;
-    int probe;
-    do {
-      probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // no O_TRUNC: leaves the file alone
-    } while (probe < 0 && errno == EINTR);
-    if (probe < 0) return false;
-    ::close(probe);
-  }
-  std::string folderName = folder.empty() ? std::string(".") : folder.string();
-
-  // A fresh name in the same folder, so the rename stays on one file system.
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = (folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter++)))
-               .string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) return false;
-  }
-  if (fd < 0) return false;
-
-  // Keep the owner, group and permissions of the file being replaced. Only a privileged process
-  // may give the file away; otherwise the group is kept where the owner belongs to it. The mode
-  // goes last, since a change of owner clears the set-id bits.
-  if (exists) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, (uid_t)-1, old.st_gid);
-    (void)::fchmod(fd, old.st_mode & 07777);
-  }
-
-  bool ok = WriteFully(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-
-  // Make the rename itself durable; the new file is already in place, so this is best effort.
-  int folderFd = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    (void)::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return true;
 }
 
 }  // namespace
@@ -163,9 +76,21 @@ bool CheckFileExt(std::string_view name) {
   return false;
 }
 
-FileError ReadImageFile(const std::string& path, std::array<uint8_t, dbasesize>& image) {
+std::string FileErrorMessage(FileError error, std::string_view cause) {
+  std::string text = FileErrorText(error);
+  if (!cause.empty()) text.append("(").append(cause).append(")");
+  return text;
+}
+
+bool CheckPathExt(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return CheckFileExt(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+FileError ReadImageFile(const std::string& path, std::array<uint8_t, dbasesize>& image,
+                        std::string* cause) {
   std::array<uint8_t, dbasesize + 1> buffer;
-  ssize_t n = ReadUpToImage(path, buffer);
+  ssize_t n = ReadUpToImage(path, buffer, cause);
   if (n < 0) return FileError::CannotOpen;
   if (static_cast<std::size_t>(n) != dbasesize) return FileError::WrongSize;
   std::copy(buffer.begin(), buffer.begin() + dbasesize, image.begin());
@@ -181,9 +106,9 @@ FileError LoadDatabaseBytes(const uint8_t* data, std::size_t size) {
   return FileError::None;
 }
 
-FileError LoadDatabaseFile(const std::string& path) {
+FileError LoadDatabaseFile(const std::string& path, std::string* cause) {
   std::array<uint8_t, dbasesize> image;
-  FileError error = ReadImageFile(path, image);
+  FileError error = ReadImageFile(path, image, cause);
   if (error != FileError::None) return error;
   return LoadDatabaseBytes(image.data(), image.size());
 }
@@ -198,11 +123,21 @@ FileError LoadDatabaseBytesUnchecked(const uint8_t* data, std::size_t size) {
   return FileError::None;
 }
 
-FileError LoadDatabaseFileUnchecked(const std::string& path) {
+FileError LoadDatabaseFileUnchecked(const std::string& path, std::string* cause) {
   std::array<uint8_t, dbasesize + 1> buffer;
-  ssize_t n = ReadUpToImage(path, buffer);
+  ssize_t n = ReadUpToImage(path, buffer, cause);
   if (n < 0) return FileError::CannotOpen;
   return LoadDatabaseBytesUnchecked(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string ConfigFilePath() {
+  if (startingDir.empty()) return kConfigFileName;
+  return (std::filesystem::path(startingDir) / kConfigFileName).string();
+}
+
+bool SaveConfigFile(std::string* cause) {
+  const std::string_view bytes(reinterpret_cast<const char*>(cfg.data()), cfg.size());
+  return files::WriteFile(ConfigFilePath(), bytes, cause);
 }
 
 std::array<uint8_t, dbasesize> FileImage() {
@@ -212,12 +147,16 @@ std::array<uint8_t, dbasesize> FileImage() {
   return image;
 }
 
-FileError SaveDatabaseFile(const std::string& path, bool runDefaults) {
-  if (path.empty()) return FileError::CannotOpen;
+FileError SaveDatabaseFile(const std::string& path, bool runDefaults, std::string* cause) {
+  if (path.empty()) {
+    if (cause) *cause = "no file name";
+    return FileError::CannotOpen;
+  }
   const std::array<uint8_t, dbasesize> before = GetImage();
   if (runDefaults) DefaultValues();
   const std::array<uint8_t, dbasesize> image = FileImage();
-  if (!ReplaceFile(path, image.data(), image.size())) {
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!files::WriteFile(path, bytes, cause)) {
     SetImage(before.data());
     return FileError::CannotOpen;
   }

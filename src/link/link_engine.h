@@ -100,6 +100,8 @@ inline constexpr const char* kPacketFailed = "Transfer failed at packet number "
 inline constexpr const char* kLowReadFailed = "Data transfer from KVR failed";
 // The progress window just closes when the unit refuses the command; the status line says this.
 inline constexpr const char* kNotAccepted = "The KVR did not accept the transfer command.";
+// The same for record and clear, which transfer nothing.
+inline constexpr const char* kCommandNotAccepted = "The KVR did not accept the command.";
 inline constexpr const char* kCancelled = "Cancelled.";
 // Voice operations.
 inline constexpr const char* kVoiceFilter = "Voice files (*.msg)|*.msg|";

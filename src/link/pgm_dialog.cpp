@@ -1,7 +1,6 @@
 #include "link/pgm_dialog.h"
 
-#include <cstdio>
-
+#include "database/dat_file.h"
 #include "database/database.h"
 #include "platform/clock.h"
 #include "platform/serial/port_names.h"
@@ -99,18 +98,11 @@ void PgmDialog::CmComPort() {
 }
 
 void PgmDialog::SavePort() {
-  std::FILE* f = std::fopen("KVR.cfg", "wb");
-  if (f == nullptr) {
-    ui::MessageBox(this, " CANNOT OPEN .CFG FILE ", "File Error", ui::Buttons::Ok,
-                   ui::Icon::Exclamation);
-    return;
-  }
-  const bool written = std::fwrite(cfg.data(), 1, cfg.size(), f) == cfg.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    ui::MessageBox(this, " CANNOT OPEN .CFG FILE ", "File Error", ui::Buttons::Ok,
-                   ui::Icon::Exclamation);
-  }
+  std::string cause;
+  if (SaveConfigFile(&cause)) return;
+  ui::MessageBox(this, " CANNOT OPEN .CFG FILE ", "File Error", ui::Buttons::Ok,
+                 ui::Icon::Exclamation);
+  SetStatusLine(" CANNOT OPEN .CFG FILE (" + cause + ")");
 }
 
 void PgmDialog::RunOperation(const std::function<void()>& operation) {

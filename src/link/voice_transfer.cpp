@@ -9,6 +9,8 @@
 // 4096-byte packets; it is read, and a read is collected, ten packets (40960 bytes) at a time,
 // so the voice memory is never held whole. A read collects into a temporary file that is removed
 // on every ending; the operator's file is written only once the save dialog is confirmed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -18,6 +20,7 @@
 
 #include "database/database.h"
 #include "link/link_engine.h"
+#include "platform/files/atomic_file.h"
 
 namespace kvr::link {
 
@@ -29,24 +32,20 @@ std::string Cause(int err) {
   return err != 0 ? std::strerror(err) : "write failed";
 }
 
-// Copies `from` to `to` block by block through a file beside `to` that is renamed over it, so a
-// failed copy never leaves a partial .msg file behind. Empty on success, else the cause.
+// Copies `from` to `to` block by block into a new file that replaces `to` only once complete, so
+// a failed copy never leaves a partial .msg file behind and a write-protected one is refused.
+// Empty on success, else the cause.
 std::string CopyVoiceFile(const std::string& from, const std::string& to) {
-  const std::string part = to + ".part";
+  files::AtomicFile out(to);
+  if (!out.Ok()) return out.Cause();
   std::FILE* in = std::fopen(from.c_str(), "rb");
   if (in == nullptr) return Cause(errno);
-  std::FILE* out = std::fopen(part.c_str(), "wb");
-  if (out == nullptr) {
-    const int err = errno;
-    std::fclose(in);
-    return Cause(err);
-  }
   std::string cause;
   static thread_local std::array<char, kVoiceBlockPackets * kPacketLength> block;
   for (;;) {
     const std::size_t n = std::fread(block.data(), 1, block.size(), in);
-    if (n > 0 && std::fwrite(block.data(), 1, n, out) != n) {
-      cause = Cause(errno);
+    if (n > 0 && !out.Write(block.data(), n)) {
+      cause = out.Cause();
       break;
     }
     if (n < block.size()) {
@@ -55,14 +54,7 @@ std::string CopyVoiceFile(const std::string& from, const std::string& to) {
     }
   }
   std::fclose(in);
-  if (std::fflush(out) != 0 && cause.empty()) cause = Cause(errno);
-  if (std::fclose(out) != 0 && cause.empty()) cause = Cause(errno);
-  std::error_code ec;
-  if (cause.empty()) {
-    fs::rename(part, to, ec);
-    if (ec) cause = ec.message();
-  }
-  if (!cause.empty()) fs::remove(part, ec);
+  if (cause.empty() && !out.Commit()) cause = out.Cause();
   return cause;
 }
 
@@ -106,7 +98,7 @@ bool LinkEngine::StepVoiceCommand(uint8_t command) {
   if (!GiveUp()) {
     Pause(timing::kRetry, State::kSendCommand);
   } else {
-    Fail(text::kNotAccepted);  // the window just closes
+    Fail(text::kCommandNotAccepted);  // the window just closes
     state_ = State::kClosing;
   }
   return false;
@@ -208,7 +200,10 @@ bool LinkEngine::OpenVoiceFile() {
     CloseVoiceFile();
     return false;
   };
-  voiceFile_ = std::fopen(path.c_str(), "rb");
+  // Only a regular file: a FIFO would wait for a writer for ever.
+  const int fd = files::OpenRegularFile(path, nullptr);
+  voiceFile_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (fd >= 0 && voiceFile_ == nullptr) ::close(fd);
   std::error_code ec;
   if (voiceFile_ == nullptr || fs::is_directory(path, ec)) return refuse(text::kCannotOpenVoice);
   if (std::fseek(voiceFile_, 0, SEEK_END) != 0) return refuse(text::kCannotOpenVoice);

@@ -1,6 +1,5 @@
 #include "shell/base_window.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "general/general_dialog.h"
 #include "groups/group_dialog.h"
 #include "link/pgm_dialog.h"
+#include "platform/files/atomic_file.h"
 #include "platform/ui/services.h"
 #include "points/points_win.h"
 #include "resources/shell_resources.h"
@@ -34,32 +34,16 @@ constexpr uint32_t kDatabaseCreated = 2u;
 
 // Creates a new file holding `size` bytes; never replaces one that is there already.
 bool CreateNewFile(const char* path, const uint8_t* data, std::size_t size) {
-  int fd;
-  do {
-    fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) ::unlink(path);
-  return ok;
+  files::WriteOptions once;
+  once.replace = false;
+  return files::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size),
+                          nullptr, once);
 }
 
-// Reads up to `size` bytes of a file; false when it cannot be opened or read.
+// Reads up to `size` bytes of a file; false when it cannot be opened or read, or is not a
+// regular file.
 bool ReadFilePrefix(const char* path, uint8_t* data, std::size_t size) {
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = files::OpenRegularFile(path, nullptr);
   if (fd < 0) return false;
   std::size_t done = 0;
   bool ok = true;

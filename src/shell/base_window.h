@@ -1,6 +1,7 @@
 // The main frame's client window: loads the start-up files and runs the editors.
 #pragma once
 
+#include "database/dat_file.h"
 #include "platform/ui/window.h"
 
 namespace kvr {
@@ -9,7 +10,7 @@ class Main;
 
 class BaseWindow : public ui::Window {
  public:
-  static constexpr const char* kConfigFile = "KVR.cfg";
+  static constexpr const char* kConfigFile = kConfigFileName;
   static constexpr const char* kDatabaseFile = "KVR.dat";
 
   explicit BaseWindow(Main& app);

@@ -156,7 +156,9 @@ void Main::ProcessStartupMessages() {
 
 // ---- File commands ----
 
-void Main::ShowFileError(const char* text) {
+void Main::ShowFileError(const char* text, const std::string& cause) {
+  // The box keeps the design's text; the status line says why.
+  if (frame_ && !cause.empty()) frame_->SetStatusText(std::string(text) + "(" + cause + ")");
   ui::MessageBox(frame_.get(), text, "File Error", ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
@@ -169,7 +171,7 @@ void Main::SetFileCaption(const std::string& path) {
 
 bool Main::CheckFileExt() const {
   // Only the file's own name counts: a folder called "x.data" must not let "notes.txt" through.
-  return kvr::CheckFileExt(std::filesystem::path(fileData_.fileName).filename().string());
+  return kvr::CheckPathExt(fileData_.fileName);
 }
 
 bool Main::DataGone() {
@@ -188,9 +190,10 @@ void Main::CmFileOpen() {
     return;
   }
   const std::string path = fileData_.fileName;
-  kvr::FileError error = LoadDatabaseFile(path);
+  std::string cause;
+  kvr::FileError error = LoadDatabaseFile(path, &cause);
   if (error != FileError::None) {
-    ShowFileError(FileErrorText(error));
+    ShowFileError(FileErrorText(error), cause);
     return;
   }
   workingFile = path;
@@ -208,9 +211,10 @@ bool Main::CmFileSave() {
     ShowFileError(FileErrorText(FileError::BadExtension));
     return false;
   }
-  kvr::FileError error = SaveDatabaseFile(workingFile, true);
+  std::string cause;
+  kvr::FileError error = SaveDatabaseFile(workingFile, true, &cause);
   if (error != FileError::None) {
-    ShowFileError(FileErrorText(error));
+    ShowFileError(FileErrorText(error), cause);
     return false;
   }
   if (client_) client_->Invalidate();
@@ -225,9 +229,10 @@ bool Main::CmFileSaveAs() {
     return false;
   }
   const std::string path = fileData_.fileName;
-  kvr::FileError error = SaveDatabaseFile(path, false);
+  std::string cause;
+  kvr::FileError error = SaveDatabaseFile(path, false, &cause);
   if (error != FileError::None) {
-    ShowFileError(FileErrorText(error));
+    ShowFileError(FileErrorText(error), cause);
     return false;
   }
   workingFile = path;

@@ -89,7 +89,8 @@ class Main {
   void EnterHelpMode();
   void LeaveHelpMode();
   bool OpenHelp(ui::HelpCommand command, int contextId);
-  void ShowFileError(const char* text);
+  // The message box; a cause, when there is one, goes on the status line with the text.
+  void ShowFileError(const char* text, const std::string& cause = "");
   void SetFileCaption(const std::string& path);
   void ScheduleStartupMessages();
 

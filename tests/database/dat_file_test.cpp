@@ -122,6 +122,31 @@ TEST_F(DatabaseTest, OpenRefusesFilesOfTheWrongSizeAndChangesNothing) {
   EXPECT_EQ(GetImage(), before);
 }
 
+// A FIFO named like a database has no writer: opening it must not wait for one.
+TEST_F(DatabaseTest, OpenRefusesWhatIsNotARegularFileAndSaysWhy) {
+  ScratchDir tmp;
+  ASSERT_EQ(::mkfifo(tmp.File("x.dat").c_str(), 0644), 0);
+  const auto before = GetImage();
+  struct Case {
+    std::string path;
+    const char* cause;
+  };
+  for (const Case& c :
+       {Case{tmp.File("x.dat"), "not a regular file"}, Case{tmp.Path(), "Is a directory"},
+        Case{tmp.File("none.dat"), "No such file or directory"}}) {
+    std::string cause;
+    EXPECT_EQ(LoadDatabaseFile(c.path, &cause), FileError::CannotOpen) << c.path;
+    EXPECT_EQ(cause, c.cause);
+    cause.clear();
+    EXPECT_EQ(LoadDatabaseFileUnchecked(c.path, &cause), FileError::CannotOpen) << c.path;
+    EXPECT_EQ(cause, c.cause);
+  }
+  EXPECT_EQ(GetImage(), before);
+  EXPECT_EQ(FileErrorMessage(FileError::CannotOpen, "not a regular file"),
+            " CANNOT OPEN FILE (not a regular file)");
+  EXPECT_EQ(FileErrorMessage(FileError::WrongSize, ""), " FILE IS NOT THE CORRECT SIZE ");
+}
+
 TEST_F(DatabaseTest, StartUpReadTakesTheBytesThereAre) {
   ScratchDir tmp;
   CreateData{kModiconExample};
@@ -150,6 +175,13 @@ TEST(CheckFileExtTest, NeedsPeriodDatAnywhereInAnyCase) {
       {".da", false},       {"", false},          {"a.d.a.t", false},  {".dat", true},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckFileExt(c.name), c.ok) << c.name;
+}
+
+TEST(CheckFileExtTest, ThePathCheckLooksAtTheFileItselfOnly) {
+  EXPECT_TRUE(CheckPathExt("/x/plant.dat"));
+  EXPECT_TRUE(CheckPathExt("plant.DAT"));
+  EXPECT_FALSE(CheckPathExt("/x.data/notes.txt"));
+  EXPECT_FALSE(CheckPathExt("x.dat/"));
 }
 
 TEST(FileErrorTextTest, ExactMessages) {
@@ -211,7 +243,9 @@ TEST_F(DatabaseTest, SaveRefusesAWriteProtectedFileAndLeavesItAlone) {
   DatabaseChanged = true;
   const auto before = GetImage();
   for (bool runDefaults : {true, false}) {
-    EXPECT_EQ(SaveDatabaseFile(path, runDefaults), FileError::CannotOpen);
+    std::string cause;
+    EXPECT_EQ(SaveDatabaseFile(path, runDefaults, &cause), FileError::CannotOpen);
+    EXPECT_EQ(cause, "file is write-protected");
   }
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(GetImage(), before);
@@ -241,8 +275,9 @@ TEST_F(DatabaseTest, SaveThatFailsHalfWayKeepsTheOldFile) {
     group[2].SetShortCycles(0);  // something Save's DefaultValues would repair
     DatabaseChanged = true;
     const auto before = GetImage();
-    FileError result = SaveDatabaseFile(path, true);
-    int code = result == FileError::CannotOpen ? 0 : 1;
+    std::string cause;
+    FileError result = SaveDatabaseFile(path, true, &cause);
+    int code = result == FileError::CannotOpen && cause == "File too large" ? 0 : 1;
     if (GetImage() != before) code |= 2;
     if (!DatabaseChanged) code |= 4;
     _exit(code);
@@ -250,7 +285,8 @@ TEST_F(DatabaseTest, SaveThatFailsHalfWayKeepsTheOldFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not CannotOpen, 2: records changed, 4: flag cleared";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: not CannotOpen for the size, 2: records changed, 4: flag cleared";
   EXPECT_EQ(ReadBytes(path), oldFile);
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"KVR.dat"});
 }

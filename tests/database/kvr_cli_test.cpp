@@ -1,10 +1,13 @@
 // `kvr new`, `kvr show`, `kvr points` and `kvr summary --pdf` end to end through the built tool.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -32,12 +35,13 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs the tool with `args` (already shell-quoted) and collects its output.
-ToolRun Kvr(const test::ScratchDir& tmp, const std::string& args) {
+// Runs the tool with `args` (already shell-quoted) and collects its output; `prefix` runs it
+// through another command (timeout, setpriv).
+ToolRun Kvr(const test::ScratchDir& tmp, const std::string& args, const std::string& prefix = "") {
   const std::string out = tmp.File("stdout.txt");
   const std::string err = tmp.File("stderr.txt");
   const std::string command =
-      std::string("'") + KVR_TOOL + "' " + args + " >'" + out + "' 2>'" + err + "'";
+      prefix + "'" + KVR_TOOL + "' " + args + " >'" + out + "' 2>'" + err + "'";
   int status = std::system(command.c_str());
   ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   std::remove(out.c_str());
@@ -105,6 +109,8 @@ TEST(KvrCliTest, ShowDecodesTheFileAsTextAndJson) {
 TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
   test::ScratchDir tmp;
   test::WriteBytes(tmp.File("short.dat"), std::vector<uint8_t>(dbasesize - 1, 0));
+  test::WriteBytes(tmp.File("locked.dat"), std::vector<uint8_t>(dbasesize, 0));
+  ::chmod(tmp.File("locked.dat").c_str(), 0444);
   struct Case {
     std::string args;
     std::string line;
@@ -113,11 +119,13 @@ TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
       {"new modicon '" + tmp.File("x.txt") + "'",
        "kvr: " + tmp.File("x.txt") + ": FILE NAME MUST HAVE .DAT EXTENSION\n"},
       {"new modicon '" + tmp.File("none/x.dat") + "'",
-       "kvr: " + tmp.File("none/x.dat") + ": CANNOT OPEN FILE\n"},
+       "kvr: " + tmp.File("none/x.dat") + ": CANNOT OPEN FILE (No such file or directory)\n"},
       {"show '" + tmp.File("short.dat") + "'",
        "kvr: " + tmp.File("short.dat") + ": FILE IS NOT THE CORRECT SIZE\n"},
+      {"new modicon '" + tmp.File("locked.dat") + "'",
+       "kvr: " + tmp.File("locked.dat") + ": CANNOT OPEN FILE (file is write-protected)\n"},
       {"show '" + tmp.File("missing.dat") + "'",
-       "kvr: " + tmp.File("missing.dat") + ": CANNOT OPEN FILE\n"},
+       "kvr: " + tmp.File("missing.dat") + ": CANNOT OPEN FILE (No such file or directory)\n"},
   };
   for (const auto& c : cases) {
     ToolRun run = Kvr(tmp, c.args);
@@ -259,6 +267,99 @@ TEST(KvrCliTest, CheckAndSummary) {
   EXPECT_EQ(pages("all"),
             pages("general") + pages("groups") + pages("points") + pages("directories"));
   EXPECT_EQ(Kvr(tmp, "summary --section nonsense '" + file + "'").code, 1);
+}
+
+}  // namespace
+}  // namespace kvr
+
+namespace kvr {
+namespace {
+
+// An export must never replace the database it reads, whatever name reaches it.
+TEST(KvrCliTest, ExportsRefuseToReplaceTheirDatabase) {
+  test::ScratchDir tmp;
+  const std::string file = tmp.File("site.dat");
+  ASSERT_EQ(Kvr(tmp, "new plc5-example '" + file + "'").code, 0);
+  const std::string saved = Slurp(file);
+  std::filesystem::create_symlink(file, tmp.File("link.txt"));
+  std::filesystem::create_hard_link(file, tmp.File("hard.txt"));
+  for (const char* command : {"dirs export", "points export"}) {
+    for (const std::string& out : {file, tmp.File("link.txt"), tmp.File("hard.txt")}) {
+      SCOPED_TRACE(std::string(command) + " -o " + out);
+      const ToolRun run = Kvr(tmp, std::string(command) + " '" + file + "' -o '" + out + "'");
+      EXPECT_EQ(run.code, 1);
+      EXPECT_EQ(run.err,
+                "kvr: " + out + ": is the database itself; choose another name for the output\n");
+      EXPECT_EQ(Slurp(file), saved);
+    }
+  }
+  // Another file is written in one step; a device takes the text as it comes.
+  ASSERT_EQ(Kvr(tmp, "dirs export '" + file + "' -o '" + tmp.File("dirs.txt") + "'").code, 0);
+  EXPECT_EQ(Slurp(tmp.File("dirs.txt")), Kvr(tmp, "dirs export '" + file + "'").out);
+  EXPECT_EQ(Kvr(tmp, "points export '" + file + "' -o /dev/null").code, 0);
+  const ToolRun folder = Kvr(tmp, "dirs export '" + file + "' -o '" + tmp.Path() + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_EQ(folder.err, "kvr: " + tmp.Path() + ": Is a directory\n");
+}
+
+// Every command reads its database as File > Open does: the extension of the file's own name,
+// and a regular file (a FIFO must not hang the command).
+TEST(KvrCliTest, EveryCommandRefusesWhatFileOpenRefuses) {
+  test::ScratchDir tmp;
+  std::filesystem::create_directory(tmp.File("x.data"));
+  std::ofstream(tmp.File("x.data/notes.txt")) << "notes";
+  std::ofstream(tmp.File("plant.txt")) << "text";
+  ASSERT_EQ(::mkfifo(tmp.File("fifo.dat").c_str(), 0644), 0);
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {tmp.File("x.data/notes.txt"), "FILE NAME MUST HAVE .DAT EXTENSION"},
+      {tmp.File("plant.txt"), "FILE NAME MUST HAVE .DAT EXTENSION"},
+      {tmp.File("fifo.dat"), "CANNOT OPEN FILE (not a regular file)"},
+  };
+  for (const char* command :
+       {"show", "check", "summary", "dirs export", "points list", "write --port /dev/null"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command) + " " + c.file);
+      const ToolRun run = Kvr(tmp, std::string(command) + " '" + c.file + "'", "timeout 20 ");
+      EXPECT_EQ(run.code, 1);
+      EXPECT_EQ(run.err, "kvr: " + c.file + ": " + c.reason + "\n");
+    }
+  }
+}
+
+// A transfer's output that could never be saved fails at once with its reason, before the port
+// is touched (the port named here does not exist).
+TEST(KvrCliTest, TransfersCheckTheirOutputBeforeStarting) {
+  test::ScratchDir tmp;
+  ::chmod(tmp.Path().c_str(), 0755);
+  std::filesystem::create_directory(tmp.File("locked"));
+  ::chmod(tmp.File("locked").c_str(), 0555);
+  std::filesystem::create_directory(tmp.File("folder.dat"));
+  // As root every folder is writable: the tool runs as an ordinary user then.
+  const std::string asUser =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  struct Case {
+    std::string command;
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"read", tmp.File("folder.dat"), "Is a directory"},
+      {"read", tmp.File("locked/out.dat"), "folder not writable"},
+      {"voice read", "", "no file name"},
+      {"voice read", tmp.File("folder.dat"), "Is a directory"},
+      {"voice read", tmp.File("locked/out.msg"), "folder not writable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.file);
+    const ToolRun run = Kvr(tmp, c.command + " --port /nonexistent/tty '" + c.file + "'", asUser);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "kvr: " + c.file + ": " + c.reason + "\n");
+  }
+  ::chmod(tmp.File("locked").c_str(), 0755);
 }
 
 }  // namespace

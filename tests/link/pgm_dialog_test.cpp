@@ -116,10 +116,29 @@ TEST_F(PgmDialogTest, ChoosingAPortStoresItAndReleasesAnOpenPort) {
   EXPECT_TRUE(port.sent.empty());  // the port was closed: no sign-off
 }
 
+// The port choice goes to the KVR.cfg the program started with, whatever folder is current now.
+TEST_F(PgmDialogTest, ThePortIsStoredInTheStartUpFolder) {
+  fs::create_directory("start");
+  std::ofstream("start/KVR.cfg", std::ios::binary) << std::string(16, '\0');
+  fs::permissions("start/KVR.cfg", fs::perms(0640));
+  startingDir = (fs::current_path() / "start").string();
+  Run([](PgmDialog& d) {
+    d.UserSelect(IDC_PGM_PORT_LIST, 5);
+    d.UserClick(ui::IDOK);
+  });
+  std::ifstream f("start/KVR.cfg", std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes[0], 5);
+  EXPECT_EQ(fs::status("start/KVR.cfg").permissions(), fs::perms(0640));
+  EXPECT_FALSE(fs::exists("KVR.cfg"));
+}
+
 TEST_F(PgmDialogTest, ConfigurationFileThatCannotBeCreated) {
   fs::create_directory("KVR.cfg");
   Run([](PgmDialog& d) {
     d.UserSelect(IDC_PGM_PORT_LIST, 4);
+    EXPECT_EQ(d.GetText(IDC_PGM_STATUS), " CANNOT OPEN .CFG FILE (Is a directory)");
     d.UserClick(ui::IDOK);
   });
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);

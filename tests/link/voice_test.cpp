@@ -2,6 +2,8 @@
 // clear, write and read with their texts, retries, file dialogs and file errors.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -137,6 +139,7 @@ TEST_F(VoiceTest, RecordOrClearRefusedThreeTimesClosesWithoutAMessage) {
     EXPECT_EQ(Count(record ? 0x86 : 0x81), 3);
     EXPECT_EQ(ui.Only("message"), std::vector<std::string>{});
     EXPECT_EQ(ui.Only("activity").size(), 1u);  // only the link set-up
+    EXPECT_EQ(engine.FailureText(), "The KVR did not accept the command.");
   }
 }
 
@@ -207,6 +210,7 @@ TEST_F(VoiceTest, WriteRefusesUnusableFilesBeforeSendingAnything) {
   WriteFile("odd.msg", Bytes(8000, 1));
   WriteFile("empty.msg", {});
   WriteFile("huge.msg", Bytes(1001 * kPacket, 1));
+  ASSERT_EQ(::mkfifo("fifo.msg", 0644), 0);  // no writer: opening it must not wait for one
   struct Case {
     const char* file;
     Outcome outcome;
@@ -217,6 +221,7 @@ TEST_F(VoiceTest, WriteRefusesUnusableFilesBeforeSendingAnything) {
       {"huge.msg", Outcome::FileError, " VOICE MESSAGE FILE IS NOT VALID "},
       {"missing.msg", Outcome::FileError, " CANNOT OPEN VOICE MESSAGE FILE "},
       {".", Outcome::FileError, " CANNOT OPEN VOICE MESSAGE FILE "},
+      {"fifo.msg", Outcome::FileError, " CANNOT OPEN VOICE MESSAGE FILE "},
       {"", Outcome::Declined, ""},  // the open dialog cancelled
   };
   for (const auto& c : cases) {
@@ -382,6 +387,59 @@ TEST_F(VoiceTest, TemporaryFileThatCannotBeCreated) {
   EXPECT_EQ(ui.Only("file error"),
             std::vector<std::string>{"file error:  CANNOT OPEN voice.tmp FILE  | owned"});
   EXPECT_TRUE(port.sent.empty());
+}
+
+// The permissions a new file gets under the process's umask.
+fs::perms NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return fs::perms(0666 & ~mask);
+}
+
+// The chosen file is replaced in one step: a write-protected one is refused and kept, its mode is
+// kept otherwise, and links planted where a temporary file might go are never followed.
+TEST_F(VoiceTest, ReadSavesOnlyWhereTheFileMayBeReplaced) {
+  WriteFile("victim", Bytes(10, 0x11));
+  fs::create_symlink("victim", "planted.msg.part");
+  for (int i = 0; i < 50; ++i) {
+    fs::create_symlink("victim",
+                       ".kvr-tmp." + std::to_string(::getpid()) + "." + std::to_string(i));
+  }
+  WriteFile("locked.msg", Bytes(10, 0x22));
+  fs::permissions("locked.msg", fs::perms::owner_read | fs::perms::group_read);
+  WriteFile("shared.msg", Bytes(10, 0x33));
+  fs::permissions("shared.msg", fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write);
+  struct Case {
+    const char* file;
+    Outcome outcome;
+    fs::perms mode;
+  } cases[] = {
+      {"locked.msg", Outcome::FileError, fs::perms::owner_read | fs::perms::group_read},
+      {"shared.msg", Outcome::Success,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+           fs::perms::group_write},
+      {"planted.msg", Outcome::Success, NewFileMode()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    UseUnit({});
+    unit.voice() = Pattern(3, 8);
+    ui.log.clear();
+    ui.files = {c.file};
+    EXPECT_EQ(engine.Receive(link::kVoiceKind), c.outcome) << engine.FailureText();
+    if (c.outcome == Outcome::FileError) {
+      EXPECT_EQ(ui.Only("file error"),
+                std::vector<std::string>{"file error:  CANNOT WRITE VOICE MESSAGE FILE  | owned"});
+      EXPECT_EQ(engine.FailureText(), " CANNOT WRITE VOICE MESSAGE FILE (file is write-protected)");
+      EXPECT_EQ(ReadFile(c.file), Bytes(10, 0x22));
+    } else {
+      EXPECT_EQ(ReadFile(c.file), unit.voice());
+      EXPECT_FALSE(fs::is_symlink(c.file));
+    }
+    EXPECT_EQ(fs::status(c.file).permissions(), c.mode);
+  }
+  EXPECT_EQ(ReadFile("victim"), Bytes(10, 0x11));
 }
 
 TEST_F(VoiceTest, FullDiskEndsTheReadAndLeavesNoPartialFile) {

@@ -58,6 +58,7 @@ TEST_F(FileCommandsTest, OpenRefusesBadFilesAndChangesNothing) {
   WriteBytes("long.dat", image);
   fs::create_directory("folder.dat");
   WriteDatabase("folder.dat/inside.txt", kPlc5Example);
+  ASSERT_EQ(::mkfifo("fifo.dat", 0644), 0);  // no writer: opening it must not wait for one
 
   struct Case {
     const char* path;
@@ -66,7 +67,7 @@ TEST_F(FileCommandsTest, OpenRefusesBadFilesAndChangesNothing) {
   const Case cases[] = {
       {"good.txt", kBadExtension},  {"folder.dat/inside.txt", kBadExtension},
       {"short.dat", kWrongSize},    {"long.dat", kWrongSize},
-      {"missing.dat", kCannotOpen},
+      {"missing.dat", kCannotOpen}, {"fifo.dat", kCannotOpen},
   };
   DatabaseChanged = true;
   const auto before = GetImage();
@@ -204,6 +205,8 @@ TEST_F(FileCommandsTest, SaveAsIntoMissingFolderFails) {
   ui_.QueueFile("no/such/folder/x.dat");
   Run(CM_FILESAVEAS);
   EXPECT_THAT(Texts(), ElementsAre(kCannotOpen));
+  // The box keeps its text; the status line says why.
+  EXPECT_EQ(app_->Frame()->StatusText(), " CANNOT OPEN FILE (No such file or directory)");
   EXPECT_EQ(workingFile, "KVR.dat");
   EXPECT_TRUE(DatabaseChanged);
 }

@@ -1,15 +1,9 @@
 #include "platform/pdf/pdf_file.h"
 
 #include <cairo-pdf.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 
 #include "kvr_version.h"
+#include "platform/files/atomic_file.h"
 #include "platform/pdf/cairo_dc.h"
 
 namespace kvr::pdf {
@@ -21,54 +15,10 @@ constexpr double kA4Width = 595.2756, kA4Height = 841.8898;
 constexpr double kLetterWidth = 612, kLetterHeight = 792;
 constexpr double kUnit = 72.0 / kDotsPerInch;  // points per device unit
 
+// cairo hands the document over in pieces as it writes it; they go straight into the new file.
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-bool WriteFully(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`; the reason on failure.
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  if (target.filename().empty()) {
-    *error = std::strerror(EISDIR);
-    return false;
-  }
-  // A fresh name in the same folder, so the rename stays on one file system.
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = (target.parent_path() / ("." + target.filename().string() + ".tmp" +
-                                    std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-               .string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) break;
-  }
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) ok = false, saved = errno;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, saved = errno;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    *error = std::strerror(saved);
-  }
-  return ok;
+  auto* out = static_cast<files::AtomicFile*>(closure);
+  return out->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // A context whose user space is the printable area in device units.
@@ -89,9 +39,9 @@ ui::Size PrintableSize(const PageSetup& setup) {
 }
 
 struct PdfFile::Impl {
-  std::string path;
+  explicit Impl(const std::string& path) : out(path) {}
+  files::AtomicFile out;  // the document as cairo writes it, in place once finished
   PageSetup setup;
-  std::string bytes;  // the document as cairo writes it
   FontSet fonts;
   cairo_surface_t* surface = nullptr;
   cairo_t* page = nullptr;  // the current page's context
@@ -129,13 +79,12 @@ struct PdfFile::Impl {
   }
 };
 
-PdfFile::PdfFile(std::string path, const PageSetup& setup, const std::string& title)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->path = std::move(path);
+PdfFile::PdfFile(const std::string& path, const PageSetup& setup, const std::string& title)
+    : impl_(std::make_unique<Impl>(path)) {
   impl_->setup = setup;
   const bool a4 = setup.paper == Paper::A4;
   impl_->surface = cairo_pdf_surface_create_for_stream(
-      Append, &impl_->bytes, a4 ? kA4Width : kLetterWidth, a4 ? kA4Height : kLetterHeight);
+      Append, &impl_->out, a4 ? kA4Width : kLetterWidth, a4 ? kA4Height : kLetterHeight);
   impl_->Note(cairo_surface_status(impl_->surface));
   cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, KVR_PRODUCT_NAME);
@@ -172,9 +121,12 @@ int PdfFile::PageCount() const {
 bool PdfFile::Finish(std::string* error) {
   Impl& d = *impl_;
   d.Close();
-  std::string reason = !d.fonts.Error().empty() ? d.fonts.Error() : d.error;
-  if (reason.empty() && d.bytes.empty()) reason = "cairo wrote no PDF";
-  if (reason.empty() && ReplaceFile(d.path, d.bytes, &reason)) return true;
+  // The file's own failure explains cairo's write error, so it comes first.
+  std::string reason = d.out.Cause();
+  if (reason.empty()) reason = !d.fonts.Error().empty() ? d.fonts.Error() : d.error;
+  if (reason.empty() && d.out.Commit()) return true;
+  if (reason.empty()) reason = d.out.Cause();
+  d.out.Discard();
   if (error) *error = reason;
   return false;
 }

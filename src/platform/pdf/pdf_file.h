@@ -26,8 +26,9 @@ ui::Size PrintableSize(const PageSetup& setup);
 
 class PdfFile {
  public:
-  // Nothing is written to `path` before Finish() succeeds.
-  PdfFile(std::string path, const PageSetup& setup, const std::string& title);
+  // Nothing is written to `path` before Finish() succeeds; the document goes into a new file
+  // beside it as cairo writes it.
+  PdfFile(const std::string& path, const PageSetup& setup, const std::string& title);
   ~PdfFile();
   PdfFile(const PdfFile&) = delete;
   PdfFile& operator=(const PdfFile&) = delete;
@@ -39,9 +40,8 @@ class PdfFile {
   ui::DC& NewPage();
   int PageCount() const;
 
-  // Ends the document (one blank page when none was started) and puts it at `path` through a
-  // temporary file beside it; false with the reason in `error` (a file already at `path` is then
-  // left as it was).
+  // Ends the document (one blank page when none was started) and puts it at `path` in one step;
+  // false with the reason in `error` (a file already at `path` is then left as it was).
   bool Finish(std::string* error);
 
  private:
