@@ -5,7 +5,10 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build test test-asan run fuzz bench clean
+PREFIX     ?= /usr/local
+
+.PHONY: all deps configure build test test-asan run fuzz fuzz-smoke fuzz-build bench package install \
+	check-format check-includes clean
 
 all: build
 
@@ -18,10 +21,18 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Every test of the normal build, then the headless tests again under ASan and UBSan.
-test: build
+# The layer and format checks, every test of the normal build (the package among them), the
+# headless tests again under ASan and UBSan, and each fuzz target for a few seconds.
+test: build check-includes check-format
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+check-includes:
+	@scripts/check-includes
+
+check-format: deps
+	@scripts/check-format
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=ON -DKVR_BUILD_GUI=OFF -DKVR_BENCH=OFF >/dev/null
@@ -35,10 +46,26 @@ run: build
 	@scripts/run-programmer $(BUILD)
 
 # Builds the libFuzzer targets with clang and runs each for 60 s, seeded with the generated databases.
-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_FUZZ=ON -DKVR_BUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+fuzz: fuzz-build
 	@scripts/run-fuzz $(FUZZ_BUILD)
+
+# The same for a few seconds each: the fuzz build and its targets still work.
+fuzz-smoke: fuzz-build
+	@FUZZ_SECONDS=$${FUZZ_SECONDS:-5} scripts/run-fuzz $(FUZZ_BUILD)
+
+# Only what the fuzz targets and their seeds need (the fuzz targets and kvr).
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_FUZZ=ON -DKVR_BUILD_GUI=OFF -DBUILD_TESTING=OFF -DKVR_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kvr_fuzz_targets kvr
+
+# The Debian package: build/kvr-programmer_VERSION_ARCH.deb (install it with apt install ./build/...).
+package: build
+	@cmake --build $(BUILD) --target package
+
+# Installs the programs, man pages, desktop entry, icons and completion under PREFIX
+# (default /usr/local; DESTDIR is honoured).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@scripts/run-bench $(BUILD)

@@ -30,6 +30,7 @@
 
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "kvr_version.h"
 #include "unit_model.h"
 #include "unit_wire.h"
 
@@ -362,6 +363,8 @@ int main(int argc, char** argv) {
       "checks, database writes and reads at 38400 and 4800 baud, voice writes and reads at\n"
       "38400 baud, record mode and clear at both. Stops on SIGTERM or Ctrl-C.",
       "kvr-unit-sim"};
+  app.set_version_flag("--version", "kvr-unit-sim " KVR_PRODUCT_VERSION,
+                       "Print the version and exit");
   app.add_option("--link", opt.link, "Also make this symlink to the device (removed on exit)");
   app.add_option("--db", opt.db,
                  "The unit's database as a .dat file: loaded at start (an empty database if the "

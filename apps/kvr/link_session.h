@@ -169,6 +169,11 @@ class Session {
       std::cout << "Result: " << ui_.Result() << std::endl;
       return;
     }
+    // A port refused for a reason the user can act on says just that, and the cure.
+    if (outcome == link::Outcome::PortError && !port_.OpenRefusal().empty()) {
+      engine_.SignOff();
+      Fail(device_, port_.OpenRefusal());
+    }
     std::string why = engine_.FailureText();
     // The port's own words: why it could not be opened, or that its device went away.
     const bool portCause =

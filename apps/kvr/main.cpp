@@ -12,10 +12,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 
 #include "command.h"
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "kvr_version.h"
 #include "platform/files/atomic_file.h"
 
 namespace kvr::cli {
@@ -138,6 +141,42 @@ void FailRefused(const std::string& file, const std::vector<std::string>& refuse
   throw CLI::RuntimeError(1);
 }
 
+namespace {
+
+// The one-line summary of a command's description, for the list of sub-commands: the text before
+// its first blank line, or else its first sentence. `kvr <command> --help` shows the whole text.
+std::string Summary(const std::string& description) {
+  std::string first = description.substr(0, description.find("\n\n"));
+  if (first.size() == description.size()) {
+    for (std::size_t i = 0; i + 1 < first.size(); ++i) {
+      if (first[i] == '.' && (first[i + 1] == ' ' || first[i + 1] == '\n')) {
+        first.resize(i + 1);
+        break;
+      }
+    }
+  }
+  std::string one;
+  for (char c : first) {
+    if (c == '\n') c = ' ';
+    if (c == ' ' && (one.empty() || one.back() == ' ')) continue;
+    one += c;
+  }
+  while (!one.empty() && one.back() == ' ') one.pop_back();
+  return one;
+}
+
+class Formatter : public CLI::Formatter {
+ public:
+  std::string make_subcommand(const CLI::App* sub) const override {
+    std::stringstream out;
+    CLI::detail::format_help(out, sub->get_display_name(true), Summary(sub->get_description()),
+                             get_column_width());
+    return out.str();
+  }
+};
+
+}  // namespace
+
 }  // namespace kvr::cli
 
 int main(int argc, char** argv) {
@@ -145,6 +184,8 @@ int main(int argc, char** argv) {
       "kvr - the KVR Alarm Reporting Unit programmer for the terminal.\n"
       "Creates and inspects the unit's database files (.dat) and works with a connected unit.",
       "kvr"};
+  app.formatter(std::make_shared<kvr::cli::Formatter>());
+  app.set_version_flag("--version", "kvr " KVR_PRODUCT_VERSION, "Print the version and exit");
   app.require_subcommand(1);
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return std::string("kvr: ") + e.what() + " (try --help)\n";
@@ -154,6 +195,8 @@ int main(int argc, char** argv) {
   std::stable_sort(commands.begin(), commands.end(),
                    [](const auto& a, const auto& b) { return a.order < b.order; });
   for (const auto& command : commands) command.add(app);
+  // Set after the commands: a sub-command takes its parent's footer when it is added.
+  app.footer("Run `kvr COMMAND --help` for a command's options and what it does in full.");
 
   try {
     app.parse(argc, argv);

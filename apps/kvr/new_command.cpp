@@ -33,6 +33,7 @@ const std::map<std::string, Kind>& Kinds() {
 void AddNew(CLI::App& app) {
   auto* sub = app.add_subcommand(
       "new",
+      "Create a blank or example database file.\n\n"
       "Create a database file to start from, as New Database followed by Save does in the\n"
       "programmer: a blank database or a filled-in example for the PLC the unit talks to.");
   sub->footer(

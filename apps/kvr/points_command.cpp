@@ -44,12 +44,14 @@ void Import(const std::string& file, const std::string& in) {
 void AddPoints(CLI::App& app) {
   auto* points = app.add_subcommand(
       "points",
+      "The alarm points: the points list, and CSV export and import.\n\n"
       "The 110 alarm points of a database: the points list as text, and a spreadsheet (CSV) "
       "for a site's point list, exported and imported with the editors' checks.");
   points->require_subcommand(1);
 
   auto* list = points->add_subcommand(
       "list",
+      "Print the points list.\n\n"
       "Print the points list as the programmer's POINT SUMMARY window shows it: the "
       "title line, then one row per point (number, on/off, name, group, type, node, "
       "address, settings).");
@@ -59,6 +61,7 @@ void AddPoints(CLI::App& app) {
 
   auto* exp = points->add_subcommand(
       "export",
+      "Write the points as CSV.\n\n"
       "Write the points of FILE.dat as CSV: a header row, then one row per point 1..110, each\n"
       "cell the text the point's editor shows.");
   exp->footer(

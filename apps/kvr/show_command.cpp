@@ -11,6 +11,7 @@ namespace {
 void AddShow(CLI::App& app) {
   auto* sub = app.add_subcommand(
       "show",
+      "Print everything a database file holds, as text or JSON.\n\n"
       "Print everything a database file holds, the way a technician reads it: the general\n"
       "settings (site name, codes, PLC link, shifts), the eight groups, all 110 points with\n"
       "their PLC addresses and setpoints, and each call-out directory line by line.");

@@ -71,6 +71,7 @@ void Check(const std::string& file, bool json) {
 void AddSummary(CLI::App& app) {
   auto* sub = app.add_subcommand(
       "summary",
+      "Print the summary pages, or write them to a PDF file.\n\n"
       "Print the summary pages of a database as the programmer's SUMMARY window shows them: each "
       "line's texts in columns by their position, pages separated by a form feed. With --pdf, "
       "write them to a PDF file instead, one PDF page per summary page, drawn as the window and "

@@ -58,7 +58,12 @@ bool LinkEngine::GiveUp() {
 
 bool LinkEngine::SetUpPort() {
   if (device_.empty() || !port_.Open(device_)) {
-    ui_.ShowMessage(text::kPortError, "", MessageIcon::None);
+    // A refusal the user can act on (a group to join, a program to close) is shown with it.
+    std::string text = text::kPortError;
+    if (const std::string why = port_.OpenRefusal(); !why.empty()) {
+      text += "\n\n" + device_ + ": " + why;
+    }
+    ui_.ShowMessage(text, "", MessageIcon::None);
     return false;
   }
   port_.SetBaudRate(kHighBaud);

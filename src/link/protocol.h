@@ -1,4 +1,4 @@
-// Wire constants of the programming link, shared by the programmer and the simulated unit.
+// Wire constants of the programming link, the programmer's side (the simulated unit keeps its own).
 //
 // The PC is the master: it sends one message and waits for one reply.
 //

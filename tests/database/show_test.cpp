@@ -102,6 +102,12 @@ TEST_F(DatabaseTest, DamagedImagesDecodeToPrintableTextAndValidJson) {
     ASSERT_EQ(LoadDatabaseBytes(image.data(), image.size()), FileError::None);
     const std::string text = show::FormatDatabase();
     for (char c : text) ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << fill;
+    // The PLC type's number is shown once, also when the type is unknown.
+    const std::size_t row = text.find("PLC type");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = text.substr(row, text.find('\n', row) - row);
+    const std::string number = "(" + std::to_string(gen.PlcType()) + ")";
+    EXPECT_EQ(line.find(number), line.rfind(number)) << line;
     const std::string json = show::DescribeDatabase().dump();
     const auto parsed = nlohmann::json::parse(json);
     EXPECT_EQ(parsed["points"].size(), kAlarmCount);

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -388,8 +389,10 @@ TEST_F(LinkIntegration, KvrPortErrors) {
   ASSERT_TRUE(holder.Open(sim->device())) << holder.ErrorText();
   const CliResult busy = RunKvr({"read", "--port", sim->device(), dir / "x.dat"});
   EXPECT_EQ(busy.status, 1);
-  EXPECT_NE(busy.err.find("Error opening COM port"), std::string::npos) << busy.err;
-  EXPECT_EQ(std::count(busy.err.begin(), busy.err.end(), '\n'), 1) << busy.err;
+  std::string self;
+  std::getline(std::ifstream("/proc/self/comm"), self);
+  EXPECT_EQ(busy.err, "kvr: " + sim->device() + ": in use by " + self + " (pid " +
+                          std::to_string(::getpid()) + ")\n");
   EXPECT_FALSE(fs::exists(dir / "x.dat"));
 }
 

@@ -1,6 +1,8 @@
 // The progress windows on screen: their size stays put whatever their lines say.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QApplication>
 #include <QWidget>
 #include <string>
@@ -105,6 +107,8 @@ TEST(ProgrammingDialog, ShowsEveryControlWithTheVoiceButtonsLive) {
 
 // One QApplication with the Qt backend installed, for every test.
 int main(int argc, char** argv) {
+  // Listing and running the tests never needs a display.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   kvr::qtui::QtBackend backend(argc, argv);
   return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 
 #include "pdf_tools.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/pdf/pdf_file.h"
 #include "scratch_dir.h"
 #include "test_templates.h"
 
@@ -221,6 +222,9 @@ TEST(HeadlessDriver, PrintingRecordsEveryPage) {
 TEST(HeadlessDriver, PrintToPdfWritesAPdfOrReportsFailure) {
   headless::TestUi ui;
   TwoPages printout;
+  ui.SetPdfWriter([](ui::Printout& p, const std::string& file) {
+    return pdf::RenderPdf(p, file, pdf::PageSetup{}, nullptr);
+  });
   testing::ScratchDir dir;
   const std::string path = dir.File("out.pdf");
   ASSERT_TRUE(ui::PrintToPdf(printout, path));
@@ -234,6 +238,11 @@ TEST(HeadlessDriver, PrintToPdfWritesAPdfOrReportsFailure) {
   EXPECT_THAT(dir.Entries(), ElementsAre("out.pdf"));
   EXPECT_FALSE(ui::PrintToPdf(printout, dir.File("missing/out.pdf")));
   EXPECT_EQ(ui.Prints()[1].result, ui::PrintResult::Failed);
+  // Without a writer nothing is written, and that is a failure.
+  ui.SetPdfWriter(nullptr);
+  EXPECT_FALSE(ui::PrintToPdf(printout, dir.File("none.pdf")));
+  EXPECT_EQ(ui.Prints()[2].result, ui::PrintResult::Failed);
+  EXPECT_THAT(dir.Entries(), ElementsAre("out.pdf"));
 }
 
 TEST(HeadlessDriver, HelpCallsAreRecorded) {

@@ -10,6 +10,7 @@
 #include "database/encoding.h"
 #include "database/examples.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/pdf/pdf_file.h"
 #include "resources/summary_resources.h"
 #include "summary/summary_text.h"
 
@@ -23,6 +24,9 @@ class PrintoutWinTest : public ::testing::Test {
   void SetUp() override {
     ResetProcessState();
     CreateData{kModiconExample};
+    ui.SetPdfWriter([](ui::Printout& p, const std::string& file) {
+      return pdf::RenderPdf(p, file, pdf::PageSetup{}, nullptr);
+    });
   }
   void TearDown() override {
     if (PWin != nullptr) PWin->Destroy();

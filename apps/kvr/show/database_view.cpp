@@ -333,7 +333,10 @@ void FormatGeneral(std::ostringstream& out) {
   const General& g = gen;
   out << "GENERAL\n";
   Row(out, "Site name", Quoted(Printable(g.TagText())));
-  Row(out, "PLC type", PlcTypeName(g.PlcType()) + " (" + std::to_string(g.PlcType()) + ")");
+  // A known type with its number; an unknown one is already "unknown (N)".
+  const std::string plcName = ::kvr::PlcTypeName(g.PlcType());
+  Row(out, "PLC type",
+      plcName.empty() ? Unknown(g.PlcType()) : plcName + " (" + std::to_string(g.PlcType()) + ")");
   Row(out, "Slave address", std::to_string(g.SlaveAddress()));
   Row(out, "PLC baud rate", BaudText(g.PlcBaud()));
   Row(out, "PLC framing", FramingText(g.PlcFraming()) + " (0x" + Hex2(g.PlcFraming()) + ")");

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "platform/pdf/pdf_file.h"
 
 namespace kvr::headless {
 
@@ -395,8 +394,8 @@ bool HeadlessBackend::PrintToPdf(ui::Printout& printout, const std::string& path
   PrintRecord r = RenderPages(printout);
   r.toPdf = true;
   r.path = path;
-  // The recorded pages are for tests; the file is drawn anew with the PDF's own font metrics.
-  bool ok = pdf::RenderPdf(printout, path, pdf::PageSetup{}, nullptr);
+  // The recorded pages are for tests; the file is drawn anew by the writer.
+  const bool ok = pdfWriter_ && pdfWriter_(printout, path);
   r.result = ok ? ui::PrintResult::Printed : ui::PrintResult::Failed;
   prints_.push_back(std::move(r));
   return ok;

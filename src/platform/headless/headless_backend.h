@@ -42,8 +42,9 @@
 //
 // Printing draws every page into a RecordingDC (a US Letter page, see recording_dc.h) and records
 // it; the print dialog answers SetPrintDialogAnswer. PrintToPdf records the pages the same way and
-// also writes a real PDF of them on A4 through cairo (platform/pdf), drawing the printout a second
-// time with the PDF's font metrics; it returns false when the file cannot be written.
+// writes the file with the writer given to SetPdfWriter (a test that wants a real PDF passes the
+// one of platform/pdf, which draws the printout a second time with the PDF's font metrics; this
+// library links no cairo); it returns false when the file cannot be written or no writer is set.
 //
 // Time. PostDelayed callbacks fall due by platform::GetClock(): a test with a FakeClock advances it
 // and calls Pump() (or RunDueCallbacks()). Run(frame) creates the frame if needed, runs the due
@@ -227,6 +228,9 @@ class HeadlessBackend : public ui::Backend {
   void SetPrinterSetupAnswer(bool ok) { setupAnswer_ = ok; }
   // Whether a printer is installed (true unless a test says otherwise).
   void SetPrinterAvailable(bool available) { printerAvailable_ = available; }
+  // How PrintToPdf writes its file (see above).
+  using PdfWriter = std::function<bool(ui::Printout&, const std::string& path)>;
+  void SetPdfWriter(PdfWriter writer) { pdfWriter_ = std::move(writer); }
   const std::vector<PrintRecord>& Prints() const { return prints_; }
   int PrinterSetupCalls() const { return setupCalls_; }
 
@@ -327,6 +331,7 @@ class HeadlessBackend : public ui::Backend {
   std::vector<Pending> callbacks_;
   uint64_t nextSeq_ = 0;
   std::function<void()> pumpHook_;
+  PdfWriter pdfWriter_;
   int pumps_ = 0;
   bool quitRequested_ = false;
   int quitCode_ = 0;

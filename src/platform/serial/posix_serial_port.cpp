@@ -1,15 +1,22 @@
 #include "platform/serial/posix_serial_port.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 
 namespace kvr::platform {
 
@@ -57,7 +64,111 @@ void Sleep(int ms) {
   if (ms > 0) ::poll(nullptr, 0, ms);
 }
 
+// Calls `each(name)` for every entry of a /proc folder whose name is a number; stops when it
+// returns true.
+template <typename F>
+bool ForEachNumbered(const std::string& dir, F each) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool stopped = false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (each(std::string(name))) {
+      stopped = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return stopped;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The pseudo-terminal number of a slave device (/dev/pts/N), or -1.
+long PtyIndex(const struct stat& st) {
+  if (!S_ISCHR(st.st_mode)) return -1;
+  const unsigned major = ::major(st.st_rdev);
+  if (major < 136 || major > 143) return -1;
+  return static_cast<long>((major - 136) * 256 + ::minor(st.st_rdev));
+}
+
+// True when the descriptor is the master side of pseudo-terminal `index`.
+bool IsMasterOf(const std::string& pid, const std::string& fd, long index) {
+  std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
+  std::string key;
+  long value = -1;
+  while (info >> key) {
+    if (key == "tty-index:" && info >> value) return value == index;
+  }
+  return false;
+}
+
+std::string ProcessName(const std::string& pid) {
+  std::ifstream comm("/proc/" + pid + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name.empty() ? "another program" : name;
+}
+
 }  // namespace
+
+std::string DeviceHolder(const std::string& device) {
+  struct stat target {};
+  if (::stat(device.c_str(), &target) != 0) return {};
+  const long ptyIndex = PtyIndex(target);
+  const std::string self = std::to_string(::getpid());
+  std::string holder;
+  ForEachNumbered("/proc", [&](const std::string& pid) {
+    if (pid == self) return false;
+    const std::string fds = "/proc/" + pid + "/fd/";
+    bool holds = false;
+    bool master = false;
+    ForEachNumbered(fds, [&](const std::string& fd) {
+      struct stat st {};
+      if (::stat((fds + fd).c_str(), &st) != 0) return false;
+      if (SameFile(st, target)) holds = true;
+      if (ptyIndex >= 0 && S_ISCHR(st.st_mode) && ::major(st.st_rdev) == 5 &&
+          ::minor(st.st_rdev) == 2 && IsMasterOf(pid, fd, ptyIndex)) {
+        master = true;
+      }
+      return false;
+    });
+    if (holds && !master) {
+      holder = ProcessName(pid) + " (pid " + pid + ")";
+      return true;
+    }
+    return false;
+  });
+  return holder;
+}
+
+std::string PermissionDeniedText(const std::string& device) {
+  std::string text = std::strerror(EACCES);
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0 || st.st_gid == 0) return text;
+  // Already a member: joining again would not help.
+  if (st.st_gid == ::getegid()) return text;
+  const int n = ::getgroups(0, nullptr);
+  if (n > 0) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(n));
+    const int got = ::getgroups(n, groups.data());
+    for (int i = 0; i < got; ++i) {
+      if (groups[static_cast<std::size_t>(i)] == st.st_gid) return text;
+    }
+  }
+  std::vector<char> buf(16384);
+  group entry{};
+  group* found = nullptr;
+  if (::getgrgid_r(st.st_gid, &entry, buf.data(), buf.size(), &found) != 0 || found == nullptr ||
+      found->gr_name == nullptr) {
+    return text;
+  }
+  return text + " (add your user to the group \"" + found->gr_name + "\" and log in again)";
+}
 
 PosixSerialPort::PosixSerialPort() : PosixSerialPort(Options{}) {}
 PosixSerialPort::PosixSerialPort(Options options) : options_(options) {}
@@ -67,6 +178,12 @@ PosixSerialPort::~PosixSerialPort() {
 
 bool PosixSerialPort::Fail(const std::string& what) {
   error_ = what + ": " + std::strerror(errno);
+  return false;
+}
+
+bool PosixSerialPort::Refuse(const std::string& device, const std::string& why) {
+  refusal_ = why;
+  error_ = device + ": " + why;
   return false;
 }
 
@@ -82,7 +199,16 @@ bool PosixSerialPort::Lose() {
 bool PosixSerialPort::Open(const std::string& device) {
   Close();
   error_.clear();
+  refusal_.clear();
+  // Another program that has the device open (a modem manager probing a new adapter, a terminal
+  // program) would take replies meant for us: refuse rather than share.
+  if (const std::string holder = DeviceHolder(device); !holder.empty()) {
+    return Refuse(device, "in use by " + holder);
+  }
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    return Refuse(device, PermissionDeniedText(device));
+  }
   if (fd < 0) return Fail(device);
   if (!::isatty(fd)) {
     ::close(fd);

@@ -10,6 +10,15 @@
 
 namespace kvr::platform {
 
+// Another process holding `device` open, as "NAME (pid N)", found through /proc; empty when there
+// is none (or none this user may see). The other end of a pseudo-terminal (a process that also
+// holds its master side, as kvr-unit-sim does) does not count, nor does this process.
+std::string DeviceHolder(const std::string& device);
+
+// "Permission denied", followed by the cure when the device belongs to a group this process is
+// not in: "Permission denied (add your user to the group "dialout" and log in again)".
+std::string PermissionDeniedText(const std::string& device);
+
 class PosixSerialPort final : public SerialPort {
  public:
   struct Options {
@@ -39,6 +48,7 @@ class PosixSerialPort final : public SerialPort {
   void ClearError() override;
   bool Gone() const override { return gone_; }
   std::string ErrorText() const override { return error_; }
+  std::string OpenRefusal() const override { return refusal_; }
 
  private:
   using TimePoint = std::chrono::steady_clock::time_point;
@@ -49,6 +59,8 @@ class PosixSerialPort final : public SerialPort {
   bool FlushOut();
   int OutputQueued() const;
   bool Fail(const std::string& what);
+  // Open refused for a reason the user can act on: ErrorText() is "<device>: <why>".
+  bool Refuse(const std::string& device, const std::string& why);
   // The device hung up or failed: drop the bytes queued for it; every call fails from now on
   // (bytes received before stay readable).
   bool Lose();
@@ -57,6 +69,7 @@ class PosixSerialPort final : public SerialPort {
   int fd_ = -1;
   int baud_ = 0;
   std::string error_;
+  std::string refusal_;
   std::deque<uint8_t> in_;
   std::vector<uint8_t> out_;
   std::size_t outPos_ = 0;

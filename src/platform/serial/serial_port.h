@@ -47,6 +47,10 @@ class SerialPort {
   virtual bool Gone() const = 0;
 
   virtual std::string ErrorText() const = 0;
+  // Why the last Open failed when the user can do something about it, without the device's
+  // name: "Permission denied (add your user to the group "dialout" and log in again)" or
+  // "in use by ModemManager (pid 812)". Empty for any other failure.
+  virtual std::string OpenRefusal() const { return {}; }
 };
 
 }  // namespace kvr::platform
