@@ -49,9 +49,10 @@ run: build
 fuzz: fuzz-build
 	@scripts/run-fuzz $(FUZZ_BUILD)
 
-# The same for a few seconds each: the fuzz build and its targets still work.
+# A short, repeatable run of each (a fixed number of inputs from a fixed seed): the fuzz build and
+# its targets still work, and a fault they once found stays found.
 fuzz-smoke: fuzz-build
-	@FUZZ_SECONDS=$${FUZZ_SECONDS:-5} scripts/run-fuzz $(FUZZ_BUILD)
+	@FUZZ_RUNS=$${FUZZ_RUNS:-3000} FUZZ_SECONDS=$${FUZZ_SECONDS:-20} scripts/run-fuzz $(FUZZ_BUILD)
 
 # Only what the fuzz targets and their seeds need (the fuzz targets and kvr).
 fuzz-build: deps
