@@ -208,6 +208,9 @@ InternalDialog::InternalDialog(ui::Owner* parent, std::size_t index, Alarm* work
     : AlarmDialog(parent, index, working, InternalTemplate(), PointKind::Internal, "INTERNAL") {}
 
 int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working) {
+  // A confirmed type change hands the new type's defaults to the next editor; Cancel in any of
+  // them leaves the point as it was before the first one opened.
+  const Alarm original = *working;
   for (;;) {
     int result = ui::IDCANCEL;
     switch (KindFor(index, working->Type())) {
@@ -227,7 +230,9 @@ int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working) {
         result = DigitalDialog(parent, index, working).Execute();
         break;
     }
-    if (result != AlarmDialog::kTypeChanged) return result;
+    if (result == AlarmDialog::kTypeChanged) continue;
+    if (result != ui::IDOK) *working = original;
+    return result;
   }
 }
 

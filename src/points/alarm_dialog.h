@@ -2,7 +2,7 @@
 // `Alarm` record. The caption names the point ("POINT 5 - ANALOG"); OK runs the checks of
 // CheckPoint in order and stores the record only when all pass, so Cancel leaves it untouched.
 // Choosing another point type (after a confirmation) resets the record to that type's defaults
-// and closes with kTypeChanged: the caller then opens the editor of the new type.
+// and closes with kTypeChanged: EditPoint then opens the editor of the new type.
 #pragma once
 
 #include <cstddef>
@@ -93,7 +93,8 @@ class InternalDialog : public AlarmDialog {
 };
 
 // Runs the editor that fits point `index` of type `working->Type()` until the type no longer
-// changes; returns the last editor's result (IDOK or IDCANCEL).
+// changes; returns the last editor's result (IDOK or IDCANCEL). After IDCANCEL `*working` is as it
+// was before the first editor opened, whatever type changes were confirmed on the way.
 int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working);
 
 }  // namespace kvr

@@ -200,22 +200,43 @@ void Analog::ExtractData(const Alarm& record) {
 
 void Analog::FindPercent() {
   AnalogBuffer& b = *buf_;
-  const int64_t span = static_cast<int64_t>(b.binaryMax) - b.binaryMin;
-  int64_t p = 5;
-  if (span != 0) {
-    p = (static_cast<int64_t>(b.lowResetRaw) - b.lowSetRaw) * 100 / span;
-    if (p < 0) p = -p;
+  int64_t span = static_cast<int64_t>(b.binaryMax) - b.binaryMin;
+  if (span < 0) span = -span;
+  int64_t distance = static_cast<int64_t>(b.lowResetRaw) - b.lowSetRaw;
+  if (distance < 0) distance = -distance;
+  if (span == 0) {
+    b.hystIndex = 3;  // the 5 % entry
+    b.hystPercent = TranslatePercentindex();
+    return;
   }
-  if (static_cast<float>(p) > kHysteresis[kHysteresisSteps - 1].threshold) {
+  if (static_cast<float>(distance * 100 / span) > kHysteresis[kHysteresisSteps - 1].threshold) {
     b.hystPercent = 10;  // the index stays as it was
     return;
   }
-  for (int i = 0; i < kHysteresisSteps; ++i) {
-    if (kHysteresis[i].threshold >= static_cast<float>(p)) {
-      b.hystIndex = i;
-      break;
-    }
+  // The resets are stored either as a percentage of the span or as the span over the entry's
+  // divisor, both truncated: an entry that gives exactly the stored distance is the one that was
+  // chosen (the entry already selected first, for spans so small that entries coincide).
+  auto gives = [&](int i) {
+    return span * kHysteresis[i].percent / 100 == distance ||
+           span / kHysteresis[i].divisor == distance;
+  };
+  int found = -1;
+  if (b.hystIndex >= 0 && b.hystIndex < kHysteresisSteps && gives(b.hystIndex)) {
+    found = b.hystIndex;
+  } else {
+    for (int i = 0; i < kHysteresisSteps && found < 0; ++i)
+      if (gives(i)) found = i;
   }
+  if (found < 0) {
+    // Resets set by other means: the entry nearest to their percentage.
+    const double percent = static_cast<double>(distance) * 100.0 / static_cast<double>(span);
+    found = 0;
+    for (int i = 1; i < kHysteresisSteps; ++i)
+      if (std::fabs(percent - kHysteresis[i].percent) <
+          std::fabs(percent - kHysteresis[found].percent))
+        found = i;
+  }
+  b.hystIndex = found;
   b.hystPercent = TranslatePercentindex();
 }
 

@@ -93,7 +93,8 @@ class Analog {
   void ShowResets();
   // Texts to numbers: decimals, engineering integers, scale, raw setpoints and resets.
   void CalibtoAlarm();
-  // The hysteresis entry that the stored resets are nearest to (from above).
+  // The hysteresis entry whose reset distance the stored resets hold (the nearest entry when none
+  // gives it exactly, so every entry reads back as itself); beyond the table the entry is kept.
   void FindPercent();
   // The percentage of the buffer's hysteresis entry.
   int TranslatePercentindex() const;

@@ -147,6 +147,18 @@ CalibCheck CheckError(const CalibForm& input, AnalogBuffer& b) {
   if (dmin < -999.91)
     return Refuse("Decimal Minimum cannot be less than -999.9", CalibField::DecimalMin);
 
+  // The counts per engineering unit are stored as a signed 24-bit 16.16 factor: a span of 2^23
+  // counts or more per unit (or a decimal span that rounds to nothing) would be stored wrapped.
+  {
+    const int64_t dspanStored = static_cast<int64_t>(b.decimalMax) - b.decimalMin;
+    const int64_t countPerDec =
+        dspanStored == 0 ? INT64_MAX
+                         : (static_cast<int64_t>(b.binaryMax) - b.binaryMin) * 65536 / dspanStored;
+    if (countPerDec >= (int64_t{1} << 23) || countPerDec < -(int64_t{1} << 23))
+      return Refuse("The Binary to Decimal ratio out of range.  Increase the Decimal span.",
+                    CalibField::DecimalMax);
+  }
+
   // Raw counts of an engineering value (Find2Value) and the engineering value of raw counts
   // (FindValue); the spans are nonzero by now.
   const double bspan = static_cast<double>(bmax - bmin);

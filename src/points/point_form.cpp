@@ -79,7 +79,8 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
   f.decimals = p.AnalogFlags() < kDecimalItems ? p.AnalogFlags() : -1;
   f.enabled = p.Off() == 0;
   f.name = TagForEdit(p.TagText());
-  f.dtmfTag = FromDtmfCode(p.DtmfTagText());
+  // A damaged tag may fill all 8 bytes; the edit holds 7 digits, so only those are shown.
+  f.dtmfTag = FromDtmfCode(p.DtmfTagText().substr(0, kDtmfTagChars));
   f.latched = p.Latching() != 0;
   f.alarmOnZero = p.HighSetBinary() != 0;
   f.remoteControl = p.RemoteControl() != 0;

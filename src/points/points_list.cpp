@@ -118,4 +118,3 @@ std::string PointRowText(const Alarm& p, std::size_t index, int plcType) {
 }
 
 }  // namespace kvr
-

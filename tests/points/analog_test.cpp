@@ -41,23 +41,24 @@ TEST(AnalogTest, DefaultCalibrationFigures) {
   EXPECT_EQ(b.highSetpointText, "+750.0");
   EXPECT_EQ(b.lowResetText, "+349.8");
   EXPECT_EQ(b.highResetText, "+650.0");
-  // 409 counts on a span of 4095 is 9.98 %, truncated to 9: the 8 % entry.
-  EXPECT_EQ(b.hystIndex, 4);
-  EXPECT_EQ(b.hystPercent, 8);
+  // 409 counts on a span of 4095 is what the 10 % entry stores (4095 x 10 / 100): it reads back
+  // as 10 %, not as the entry below.
+  EXPECT_EQ(b.hystIndex, 5);
+  EXPECT_EQ(b.hystPercent, 10);
   // Recomputed from the texts.
   EXPECT_EQ(b.scale, 160023);
   EXPECT_EQ(b.scaleBytes, (std::array<uint8_t, 3>{0x02, 0x71, 0x17}));
   EXPECT_EQ(b.lowSetRaw, 1023);
   EXPECT_EQ(b.highSetRaw, 3071);
-  EXPECT_EQ(b.lowResetRaw, 1350);
-  EXPECT_EQ(b.highResetRaw, 2744);
+  EXPECT_EQ(b.lowResetRaw, 1432);
+  EXPECT_EQ(b.highResetRaw, 2662);
   EXPECT_EQ(b.flags, 1);
   EXPECT_EQ(SetpointLine(b), "Low setpoint: +250.0, High setpoint: +750.0");
 
   AnalogBuffer shown = b;
   Analog(&shown).ShowResets();
-  EXPECT_EQ(shown.lowResetText, "+329.6");
-  EXPECT_EQ(shown.highResetText, "+670.0");
+  EXPECT_EQ(shown.lowResetText, "+349.6");
+  EXPECT_EQ(shown.highResetText, "+649.9");
 }
 
 TEST(AnalogTest, TextForms) {
