@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "database/database.h"
 #include "database/encoding.h"
 #include "database/examples.h"
@@ -50,6 +52,15 @@ TEST_F(PointFormTest, ShowsWhatTheEditorShows) {
   f = ShowPoint(p, 1, PointKind::Internal, kModiconMaster);
   EXPECT_EQ(f.node, "Internal");
   EXPECT_EQ(f.address, "Internal");
+
+  // A damaged tag filling all 8 bytes shows the 7 digits the edit holds, and OK takes them.
+  std::memcpy(p.DtmfTag(), ToDtmfCode("1234567").c_str(), 7);
+  p.DtmfTag()[7] = ToDtmfCode("8")[0];
+  f = ShowPoint(p, 5, PointKind::Digital, kModiconMaster);
+  EXPECT_EQ(f.dtmfTag, "1234567");
+  Alarm stored = p;
+  ASSERT_TRUE(CheckPoint(f, 5, PointKind::Digital, kModiconMaster, stored));
+  EXPECT_EQ(ShowPoint(stored, 5, PointKind::Digital, kModiconMaster).dtmfTag, "1234567");
 
   // A mask of no group, or of several, shows group 1; group 8 is item 7.
   for (auto [mask, item] : {std::pair{0x00, 0}, {0x03, 0}, {0x80, 7}, {0x01, 0}}) {

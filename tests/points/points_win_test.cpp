@@ -167,6 +167,32 @@ TEST_F(PointsWinTest, CancelAsksBeforeItDiscards) {
   EXPECT_EQ(box.name, "WARNING");
 }
 
+// Opening the list clears the unused bytes of AB output addresses only: on a Modicon PLC those
+// bytes are the register, and a point converted from an AB type may still carry an 'O' there.
+TEST_F(PointsWinTest, OpeningChangesNoModiconRegister) {
+  alm[9].SetType(kPointDigital);
+  alm[9].SetPlcFileType('O');
+  alm[9].SetPlcRegisterType(1);
+  alm[9].SetPlcElement(9);  // input 10010
+  const auto before = testing::PointBytes();
+  PointsWin* w = Open();
+  EXPECT_EQ(testing::PointBytes(), before);
+  EXPECT_EQ(w->Working(9).raw, alm[9].raw);
+  w->Command(CM_WINCANCEL);
+  EXPECT_EQ(PW, nullptr);
+  EXPECT_EQ(WarningsShown(), 0);
+  EXPECT_FALSE(DatabaseChanged);
+
+  // On an AB PLC an output has no file number, sub-element or spare byte.
+  gen.SetPlcType(kSlc500Master);
+  alm[9].raw[39] = alm[9].raw[43] = alm[9].raw[44] = 0x55;
+  Open()->Command(CM_WINEXIT);
+  EXPECT_EQ(alm[9].raw[39], 0);
+  EXPECT_EQ(alm[9].raw[40], 0);
+  EXPECT_EQ(alm[9].raw[43], 0);
+  EXPECT_EQ(alm[9].raw[44], 0);
+}
+
 // A type change reopens the editor of the new type; Cancel there leaves the point as it was
 // before the editor opened, although the change was confirmed.
 TEST_F(PointsWinTest, EditLineFollowsTheTypeChange) {
