@@ -38,7 +38,7 @@ CalibForm CalibFormOf(const AnalogBuffer& b) {
   f.decimalMax = b.decimalMaxText;
   f.lowSetpoint = b.lowSetpointText;
   f.highSetpoint = b.highSetpointText;
-  f.isSigned = b.isSigned;
+  f.isSigned = b.IsSigned();
   f.hystIndex = b.hystIndex;
   return f;
 }
@@ -50,7 +50,7 @@ void UpdateHyst(const CalibForm& form, AnalogBuffer& b) {
   b.decimalMinText = Cut(form.decimalMin);
   b.lowSetpointText = Cut(form.lowSetpoint);
   b.highSetpointText = Cut(form.highSetpoint);
-  b.isSigned = form.isSigned;
+  b.SetSigned(form.isSigned);
   b.hystIndex = form.hystIndex;
   Analog a(&b);
   a.CalibtoAlarm();
@@ -194,7 +194,7 @@ CalibCheck CheckError(const CalibForm& input, AnalogBuffer& b) {
 
   if (low >= high)
     return Refuse("High Setpoint cannot be less than the Low Setpoint.", CalibField::HighSetpoint);
-  const float h = static_cast<float>(0.01 * b.hystPercent * dspan);
+  const float h = static_cast<float>(0.01 * b.HystPercent() * dspan);
   if (low >= high - h)
     return Refuse("High Reset cannot be less than Low Setpoint.", CalibField::LowSetpoint);
   if (low + h >= high)

@@ -52,7 +52,7 @@ void CalibDialog::SetupWindow() {
   const int index = working_.hystIndex;
   SetSelIndex(IDC_CAL_HYSTERESIS, index >= 0 && index < kHysteresisSteps ? index : -1);
   ShowResets();
-  Check((working_.flags & 0x10) ? IDC_CAL_SIGNED : IDC_CAL_UNSIGNED);
+  Check(working_.IsSigned() ? IDC_CAL_SIGNED : IDC_CAL_UNSIGNED);
   SetText(IDC_CAL_NOTICE, "");
   notice_ = false;
 }
@@ -103,7 +103,6 @@ bool CalibDialog::CanClose() {
     return false;
   }
   working_.accepted = true;
-  if (working_.isSigned) working_.flags |= 0x10;
   *buffer_ = working_;
   return true;
 }

@@ -134,13 +134,7 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
   p.SetHighSetpoint(7500);
   switch (type) {
     case kPointAnalog:
-      p.SetLowSetBinary(1024);
-      p.SetHighSetBinary(3072);
-      p.SetDecimalMax(9999);
-      p.SetLowResetBinary(1433);
-      setScale(0x02, 0x70, 0xF0);
-      p.SetHighResetBinary(2663);
-      p.SetAnalogFlags(1);
+      SetDefaultAnalogCalibration(p);
       break;
     case kPointTotalizer:
       p.SetLowSetBinary(0);

@@ -167,7 +167,6 @@ bool ApplyCalibration(const CalibForm& form, AnalogBuffer& buffer, Refuse refuse
   a.CalibtoAlarm();
   a.ShowValues();
   buffer.accepted = true;
-  if (buffer.isSigned) buffer.flags |= 0x10;
   Analog(&buffer).CalibtoAlarm();
   return true;
 }

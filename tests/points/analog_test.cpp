@@ -44,10 +44,10 @@ TEST(AnalogTest, DefaultCalibrationFigures) {
   // 409 counts on a span of 4095 is what the 10 % entry stores (4095 x 10 / 100): it reads back
   // as 10 %, not as the entry below.
   EXPECT_EQ(b.hystIndex, 5);
-  EXPECT_EQ(b.hystPercent, 10);
+  EXPECT_EQ(b.HystPercent(), 10);
   // Recomputed from the texts.
   EXPECT_EQ(b.scale, 160023);
-  EXPECT_EQ(b.scaleBytes, (std::array<uint8_t, 3>{0x02, 0x71, 0x17}));
+  EXPECT_EQ(b.ScaleBytes(), (std::array<uint8_t, 3>{0x02, 0x71, 0x17}));
   EXPECT_EQ(b.lowSetRaw, 1023);
   EXPECT_EQ(b.highSetRaw, 3071);
   EXPECT_EQ(b.lowResetRaw, 1432);
@@ -159,7 +159,7 @@ TEST(AnalogTest, FormsAndSignedRangesThroughTheRecord) {
     EXPECT_EQ(back.lowSetpointText, c.lowShown);
     EXPECT_EQ(back.binaryMinText, c.bmin);
     EXPECT_EQ(back.binaryMaxText, c.bmax);
-    EXPECT_EQ(back.isSigned, c.isSigned);
+    EXPECT_EQ(back.IsSigned(), c.isSigned);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(AnalogTest, ResetUpdateKeepsTheChosenEntry) {
     form.hystIndex = index;
     UpdateHyst(form, b);
     EXPECT_EQ(b.hystIndex, index);
-    EXPECT_EQ(b.hystPercent, kHysteresis[index].percent);
+    EXPECT_EQ(b.HystPercent(), kHysteresis[index].percent);
     EXPECT_EQ(b.lowResetRaw - b.lowSetRaw, 4095 / kHysteresis[index].divisor);
     EXPECT_EQ(b.highSetRaw - b.highResetRaw, 4095 / kHysteresis[index].divisor);
     // Stored with the entry's percentage.
@@ -266,7 +266,7 @@ TEST(AnalogTest, DamagedRecordsConvertWithoutFaulting) {
   // Equal binary limits: the fixed scale and the 5 % reading of the resets.
   const AnalogBuffer eb = LoadAnalog(equalBinary);
   EXPECT_EQ(eb.scale, 32767);
-  EXPECT_EQ(eb.hystPercent, 5);
+  EXPECT_EQ(eb.HystPercent(), 5);
   // Equal decimal limits keep the stored counts per unit.
   Alarm ed = equalDecimal;
   ed.SetCountPerDec(1234);

@@ -260,8 +260,8 @@ TEST_F(CalibDialogTest, AcceptedValues) {
     EXPECT_TRUE(RunCalibration(nullptr, b));
     EXPECT_TRUE(b.accepted);
     EXPECT_EQ(b.binaryMaxText, c.values.bmax);
-    EXPECT_EQ(b.isSigned, c.values.isSigned);
-    EXPECT_EQ((b.flags & 0x10) != 0, c.values.isSigned);
+    EXPECT_EQ(b.IsSigned(), c.values.isSigned);
+    EXPECT_EQ((b.flags & kAnalogSignedFlag) != 0, c.values.isSigned);
   }
 }
 
