@@ -225,6 +225,7 @@ class Alarm {
   static constexpr std::size_t kPlcElement = 41;  // BE16 register offset / element
   uint16_t PlcElement() const { return bytes::GetBe16(&raw[kPlcElement]); }
   void SetPlcElement(uint16_t v) { bytes::PutBe16(&raw[kPlcElement], v); }
+  KVR_BYTE_FIELD(PlcReserved43, 43)  // no address form uses it; an AB output keeps it 0
   KVR_BYTE_FIELD(PlcSubElement, 44)  // PLC-5 I/O: sub-element; high byte of PlcBitWord
   KVR_BYTE_FIELD(PlcBit, 45)         // bit number
   // Bytes 44-45 as one BE16 value (bit number of a PLC-5 B/N address, 'b' addresses).

@@ -4,6 +4,7 @@
 
 #include "database/database.h"
 #include "platform/ui/services.h"
+#include "points/calib_check.h"
 #include "points/calib_dialog.h"
 #include "points/unit_dialog.h"
 #include "resources/points_templates.h"
@@ -64,11 +65,9 @@ void AlarmDialog::SetupWindow() {
   if (plcType_ == kModiconMaster || plcType_ == kModiconSlave) {
     SetText(IDC_PT_NODE_LABEL, "PLC Address");
     SetText(IDC_PT_ADDRESS_LABEL, "PLC Register");
-    if (plcType_ == kModiconSlave) {
-      // A slave answers at its own address, and every point has a register of its own.
-      SetReadOnly(IDC_PT_NODE, true);
-      SetReadOnly(IDC_PT_ADDRESS, true);
-    }
+    // A slave answers at its own address, and every point has a register of its own.
+    if (FieldReadOnly(PointField::Node, plcType_)) SetReadOnly(IDC_PT_NODE, true);
+    if (FieldReadOnly(PointField::Address, plcType_)) SetReadOnly(IDC_PT_ADDRESS, true);
   } else if (plcType_ == kSlc500Master || plcType_ == kPlc5Master) {
     SetText(IDC_PT_NODE_LABEL, "Node Number");
     SetText(IDC_PT_ADDRESS_LABEL, "Logical Address");
@@ -84,27 +83,26 @@ void AlarmDialog::SetupWindow() {
   }
   for (const char* item : kGroupItems) AddString(IDC_PT_GROUP, item);
   SetSelIndex(IDC_PT_GROUP, f.group);
-  if (kind_ == PointKind::Totalizer) {
+  if (Has(PointField::Decimals)) {
     for (const char* item : kDecimalNames) AddString(IDC_PT_DECIMALS, item);
     SetSelIndex(IDC_PT_DECIMALS, f.decimals);
   }
   Check(IDC_PT_ENABLED, f.enabled);
   SetLimit(IDC_PT_NAME, static_cast<int>(kNameChars));
   SetText(IDC_PT_NAME, f.name);
-  if (kind_ != PointKind::Totalizer) {
+  if (Has(PointField::DtmfTag)) {
     SetLimit(IDC_PT_DTMF_TAG, static_cast<int>(kDtmfTagChars));
     SetText(IDC_PT_DTMF_TAG, f.dtmfTag);
-    Check(f.latched ? IDC_PT_LATCHED : IDC_PT_MOMENTARY);
   }
-  if (kind_ == PointKind::Digital && index_ >= 2) Check(f.alarmOnZero ? IDC_PT_ZERO : IDC_PT_ONE);
-  if (kind_ != PointKind::CommWatch && index_ >= 2) Check(IDC_PT_REMOTE, f.remoteControl);
-  if (kind_ == PointKind::CommWatch) SetText(IDC_PT_SETPOINT, f.setpoint);
+  if (Has(PointField::AlarmState)) Check(f.latched ? IDC_PT_LATCHED : IDC_PT_MOMENTARY);
+  if (Has(PointField::AlarmWhen)) Check(f.alarmOnZero ? IDC_PT_ZERO : IDC_PT_ONE);
+  if (Has(PointField::RemoteControl)) Check(IDC_PT_REMOTE, f.remoteControl);
+  if (Has(PointField::Setpoint)) SetText(IDC_PT_SETPOINT, f.setpoint);
   RefreshText();
 }
 
 void AlarmDialog::RefreshText() {
-  if (kind_ == PointKind::Analog || kind_ == PointKind::Totalizer)
-    SetText(IDC_PT_UNITS_LINE, UnitsLine(units_));
+  if (Has(PointField::Units)) SetText(IDC_PT_UNITS_LINE, UnitsLine(units_));
 }
 
 void AlarmDialog::Units() {
@@ -119,17 +117,12 @@ PointForm AlarmDialog::ReadForm() const {
   f.latched = IsChecked(IDC_PT_LATCHED);
   f.alarmOnZero = IsChecked(IDC_PT_ZERO);
   f.units = units_;
-  if (index_ >= 2) {
-    f.node = GetText(IDC_PT_NODE);
-    f.address = GetText(IDC_PT_ADDRESS);
-    if (kind_ != PointKind::CommWatch) f.remoteControl = IsChecked(IDC_PT_REMOTE);
-  }
-  if (kind_ == PointKind::Totalizer) {
-    f.decimals = GetSelIndex(IDC_PT_DECIMALS);
-  } else {
-    f.dtmfTag = GetText(IDC_PT_DTMF_TAG);
-  }
-  if (kind_ == PointKind::CommWatch) f.setpoint = GetText(IDC_PT_SETPOINT);
+  if (Has(PointField::Node)) f.node = GetText(IDC_PT_NODE);
+  if (Has(PointField::Address)) f.address = GetText(IDC_PT_ADDRESS);
+  if (Has(PointField::RemoteControl)) f.remoteControl = IsChecked(IDC_PT_REMOTE);
+  if (Has(PointField::Decimals)) f.decimals = GetSelIndex(IDC_PT_DECIMALS);
+  if (Has(PointField::DtmfTag)) f.dtmfTag = GetText(IDC_PT_DTMF_TAG);
+  if (Has(PointField::Setpoint)) f.setpoint = GetText(IDC_PT_SETPOINT);
   return f;
 }
 
@@ -183,7 +176,7 @@ void AnalogDialog::ShowSetpoints() {
 
 void AnalogDialog::Calibrate() {
   if (!RunCalibration(this, analog_)) return;
-  Analog(&analog_).CalibtoAlarm();
+  TakeCalibration(analog_);
   ShowSetpoints();
   RefreshText();
 }

@@ -39,6 +39,8 @@ class AlarmDialog : public EditorDialog {
 
   // What the controls hold (and, for the analog editor, the calibration being edited).
   virtual PointForm ReadForm() const;
+  // This editor has the field (kPointFields).
+  bool Has(PointField field) const { return HasField(field, kind_, index_); }
 
   Alarm* working_;
   std::size_t index_;

@@ -57,6 +57,25 @@ void UpdateHyst(const CalibForm& form, AnalogBuffer& b) {
   a.FixHyst();
 }
 
+void ShowStored(AnalogBuffer& b) {
+  Analog a(&b);
+  a.CalibtoAlarm();
+  a.ShowValues();
+}
+
+void TakeCalibration(AnalogBuffer& b) {
+  b.accepted = true;
+  Analog(&b).CalibtoAlarm();
+}
+
+CalibCheck AcceptCalibration(const CalibForm& form, AnalogBuffer& b) {
+  CalibCheck check = CheckError(form, b);
+  if (!check) return check;
+  ShowStored(b);
+  TakeCalibration(b);
+  return check;
+}
+
 CalibCheck CheckError(const CalibForm& input, AnalogBuffer& b) {
   UpdateHyst(input, b);
   const std::string bminText = Cut(input.binaryMin);

@@ -94,9 +94,7 @@ bool CalibDialog::CanClose() {
   if (!check) return Refuse(ControlId(check.field), check.message);
   if (notice_) {
     // Show what OK will store before it is stored.
-    Analog a(&working_);
-    a.CalibtoAlarm();
-    a.ShowValues();
+    ShowStored(working_);
     ShowResets();
     SetText(IDC_CAL_NOTICE, "");
     notice_ = false;

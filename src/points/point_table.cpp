@@ -82,29 +82,18 @@ const char* YesNo(bool value) {
   return value ? "yes" : "no";
 }
 
+// The field a column belongs to.
+PointField FieldOf(Column column) {
+  const std::string_view name = kPointColumns[column];
+  for (const PointFieldRow& row : kPointFields)
+    for (const char* c : row.columns)
+      if (c != nullptr && name == c) return row.field;
+  return PointField::Number;  // not reached: every column has a row
+}
+
 // Whether a column means something for a point edited in the editor of `kind`.
 bool Applies(Column column, std::size_t index, PointKind kind) {
-  const bool plcPoint = index >= 2;
-  switch (column) {
-    case kDtmfTag:
-    case kAlarmState:
-      return kind != PointKind::Totalizer;
-    case kAlarmWhen:
-      return kind == PointKind::Digital && plcPoint;
-    case kRemoteControl:
-      return kind != PointKind::CommWatch && plcPoint;
-    case kNode:
-    case kAddress:
-      return plcPoint;
-    case kSetpoint:
-      return kind == PointKind::CommWatch;
-    case kDecimals:
-      return kind == PointKind::Totalizer;
-    case kUnits:
-      return kind == PointKind::Analog || kind == PointKind::Totalizer;
-    default:
-      return IsCalibration(column) ? kind == PointKind::Analog : true;
-  }
+  return HasField(FieldOf(column), kind, index);
 }
 
 std::array<std::string, kPointColumnCount> RowOf(const Alarm& p, std::size_t index, int plcType) {
@@ -152,23 +141,6 @@ std::optional<bool> Choice(std::string_view cell, const char* yes, const char* n
 // The words of each unit table in the chooser's spelling, by code.
 std::string Words(const char* item) {
   return Upper(item);
-}
-
-// The calibration typed into the dialog and accepted as its OK does (the checks, then the values
-// recomputed and shown), then taken into the editor as Calibrate does. False after a refusal.
-template <class Refuse>
-bool ApplyCalibration(const CalibForm& form, AnalogBuffer& buffer, Refuse refuse) {
-  const CalibCheck check = CheckError(form, buffer);
-  if (!check) {
-    refuse(check.message);
-    return false;
-  }
-  Analog a(&buffer);
-  a.CalibtoAlarm();
-  a.ShowValues();
-  buffer.accepted = true;
-  Analog(&buffer).CalibtoAlarm();
-  return true;
 }
 
 // The longest cell the editor's field of a column holds; 0 where the editor's own check speaks
@@ -282,9 +254,9 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
         *target = *v;
       }
     };
-    // A Modicon Slave's node and register are read-only in the editor.
+    // What the editor shows read-only (a Modicon Slave's node and register) is not changed.
     auto readOnly = [&](const std::string& value) {
-      if (plcType != kModiconSlave || cell == value) return true;
+      if (!FieldReadOnly(FieldOf(column), plcType) || cell == value) return true;
       refusePoint(std::string(kPointColumns[c]) +
                   " cannot be changed on a Modicon Slave; leave it " + "as \"" + value + "\"");
       return false;
@@ -394,7 +366,14 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
         cal.isSigned != shownCal.isSigned || cal.decimalMin != shownCal.decimalMin ||
         cal.decimalMax != shownCal.decimalMax || cal.lowSetpoint != shownCal.lowSetpoint ||
         cal.highSetpoint != shownCal.highSetpoint || cal.hystIndex != shownCal.hystIndex;
-    if (calibrate && !ApplyCalibration(cal, analog, refusePoint)) return;
+    if (calibrate) {
+      // As typed into the calibration dialog, accepted with its OK and taken into the editor.
+      const CalibCheck check = AcceptCalibration(cal, analog);
+      if (!check) {
+        refusePoint(check.message);
+        return;
+      }
+    }
     f.analog = &analog;
     f.analogSnapshot = &snapshot;
   }

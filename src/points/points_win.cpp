@@ -79,7 +79,9 @@ void PointsWin::SetupWindow() {
   if (plcType == kSlc500Master || plcType == kPlc5Master) {
     for (Alarm& a : alm) {
       if (a.PlcFileType() == 'O') {
-        a.raw[39] = a.raw[40] = a.raw[43] = a.raw[44] = 0;
+        a.SetPlcFile(0);
+        a.SetPlcReserved43(0);
+        a.SetPlcSubElement(0);
       }
     }
   }
