@@ -18,13 +18,6 @@ std::string Hex2(unsigned value) {
   return buffer;
 }
 
-bool IsAb(int plcType) {
-  return plcType == kSlc500Master || plcType == kPlc5Master;
-}
-bool IsModicon(int plcType) {
-  return plcType == kModiconMaster || plcType == kModiconSlave;
-}
-
 // A file letter the forms below do not know is shown alone; a byte that is no letter, not at all.
 std::string LetterAlone(uint8_t letter) {
   return letter >= 0x21 && letter < 0x7F ? std::string(1, static_cast<char>(letter)) : "";
@@ -183,7 +176,7 @@ std::string PlcTypeName(int plcType) {
 }
 
 bool IsKnownPlcType(int plcType) {
-  return IsModicon(plcType) || IsAb(plcType);
+  return IsModiconPlcType(plcType) || IsAbPlcType(plcType);
 }
 
 std::string PointTypeName(int type) {
@@ -211,7 +204,7 @@ std::string DirectoryLetter(int index) {
 
 std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) {
   if (index < 2) return "";
-  if (IsModicon(plcType)) {
+  if (IsModiconPlcType(plcType)) {
     unsigned base = 0;
     switch (p.PlcRegisterType()) {
       case 1:
@@ -232,7 +225,7 @@ std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) 
     std::snprintf(buffer, sizeof buffer, "%05u", number);
     return buffer;
   }
-  if (!IsAb(plcType)) return "";
+  if (!IsAbPlcType(plcType)) return "";
 
   const bool plc5 = plcType == kPlc5Master;
   const uint8_t letter = p.PlcFileType();

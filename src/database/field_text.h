@@ -66,6 +66,13 @@ uint8_t ShiftMinuteForIndex(int index);
 // "AB PLC-5 Master" (4); "" for any other value.
 std::string PlcTypeName(int plcType);
 bool IsKnownPlcType(int plcType);
+// The two families: Modicon (master or slave) and AB (SLC-500 or PLC-5 master).
+inline bool IsModiconPlcType(int plcType) {
+  return plcType == kModiconMaster || plcType == kModiconSlave;
+}
+inline bool IsAbPlcType(int plcType) {
+  return plcType == kSlc500Master || plcType == kPlc5Master;
+}
 
 // Point types: "Digital" (0), "Analog" (1), "Totalizer" (2), "Comm Watch" (4), "Unused" (10);
 // "" for any other value.

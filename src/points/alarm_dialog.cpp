@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/field_text.h"
 #include "platform/ui/services.h"
 #include "points/calib_check.h"
 #include "points/calib_dialog.h"
@@ -62,13 +63,13 @@ void AlarmDialog::SetupWindow() {
   const PointForm f = ShowPoint(p, index_, kind_, plcType_);
   units_ = f.units;
 
-  if (plcType_ == kModiconMaster || plcType_ == kModiconSlave) {
+  if (IsModiconPlcType(plcType_)) {
     SetText(IDC_PT_NODE_LABEL, "PLC Address");
     SetText(IDC_PT_ADDRESS_LABEL, "PLC Register");
     // A slave answers at its own address, and every point has a register of its own.
     if (FieldReadOnly(PointField::Node, plcType_)) SetReadOnly(IDC_PT_NODE, true);
     if (FieldReadOnly(PointField::Address, plcType_)) SetReadOnly(IDC_PT_ADDRESS, true);
-  } else if (plcType_ == kSlc500Master || plcType_ == kPlc5Master) {
+  } else if (IsAbPlcType(plcType_)) {
     SetText(IDC_PT_NODE_LABEL, "Node Number");
     SetText(IDC_PT_ADDRESS_LABEL, "Logical Address");
   }

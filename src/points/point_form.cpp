@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kNameTooLong = "Name is too long - Maximum length is 16 characters.";
 
-bool IsAbType(int plcType) {
-  return plcType == kSlc500Master || plcType == kPlc5Master;
-}
 bool IsSlaveType(int plcType) {
   return plcType == kModiconSlave || plcType == 3;
 }
@@ -187,7 +184,7 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
 }
 
 void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
-  const bool ab = IsAbType(plcType);
+  const bool ab = IsAbPlcType(plcType);
   const bool slave = IsSlaveType(plcType);
   p.SetLatching(0);
   p.SetGroupMask(1);

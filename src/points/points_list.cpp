@@ -9,10 +9,6 @@ namespace kvr {
 
 namespace {
 
-bool IsAb(int plcType) {
-  return plcType == kSlc500Master || plcType == kPlc5Master;
-}
-
 std::string NumberPiece(std::size_t index) {
   const std::size_t n = index + 1;
   std::string text = " ";
@@ -53,7 +49,7 @@ std::string NodePiece(const Alarm& p, std::size_t index, int plcType) {
 
 std::string AddressPiece(const Alarm& p, std::size_t index, int plcType) {
   std::string text = PlcAddressForList(p, index, plcType);
-  if (IsAb(plcType) && text.size() < 10) text.resize(10, ' ');
+  if (IsAbPlcType(plcType) && text.size() < 10) text.resize(10, ' ');
   return text + "   ";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/database.h"
+#include "database/field_text.h"
 #include "editors/warning_dialog.h"
 #include "points/alarm_dialog.h"
 #include "points/points_list.h"
@@ -76,7 +77,7 @@ void PointsWin::SetupWindow() {
   // An AB output address has no file number, sub-element or spare byte. On a Modicon PLC those
   // bytes are the register type and offset, so nothing is cleared there.
   const int plcType = gen.PlcType();
-  if (plcType == kSlc500Master || plcType == kPlc5Master) {
+  if (IsAbPlcType(plcType)) {
     for (Alarm& a : alm) {
       if (a.PlcFileType() == 'O') {
         a.SetPlcFile(0);
