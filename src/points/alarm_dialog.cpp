@@ -50,9 +50,9 @@ bool HasText(PointControl control) {
 }  // namespace
 
 AlarmDialog::AlarmDialog(ui::Owner* parent, std::size_t index, Alarm* working,
-                         const ui::DialogTemplate& tpl, PointKind kind, const char* typeName)
+                         const ui::DialogTemplate& tpl, PointKind kind)
     : EditorDialog(parent, tpl), working_(working), index_(index), kind_(kind) {
-  SetCaption("POINT " + std::to_string(index + 1) + " - " + typeName);
+  SetCaption("POINT " + std::to_string(index + 1) + " - " + KindName(kind));
   OnSelChange(IDC_PT_TYPE, [this] { ChangePoint(); });
 }
 
@@ -156,10 +156,10 @@ bool AlarmDialog::CanClose() {
 }
 
 DigitalDialog::DigitalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, DigitalTemplate(), PointKind::Digital, "DIGITAL") {}
+    : AlarmDialog(parent, index, working, DigitalTemplate(), PointKind::Digital) {}
 
 AnalogDialog::AnalogDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog, "ANALOG"),
+    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog),
       analog_(LoadAnalog(*working)) {
   OnClicked(IDC_PT_ANALOG_UNITS, [this] { Units(); });
   OnClicked(IDC_PT_CALIBRATE, [this] { Calibrate(); });
@@ -190,16 +190,15 @@ PointForm AnalogDialog::ReadForm() const {
 }
 
 TotalDialog::TotalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, TotalTemplate(), PointKind::Totalizer, "TOTALIZER") {
+    : AlarmDialog(parent, index, working, TotalTemplate(), PointKind::Totalizer) {
   OnClicked(IDC_PT_TOTAL_UNITS, [this] { Units(); });
 }
 
 CommWatchDialog::CommWatchDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, CommWatchTemplate(), PointKind::CommWatch, "COMM WATCH") {
-}
+    : AlarmDialog(parent, index, working, CommWatchTemplate(), PointKind::CommWatch) {}
 
 InternalDialog::InternalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, InternalTemplate(), PointKind::Internal, "INTERNAL") {}
+    : AlarmDialog(parent, index, working, InternalTemplate(), PointKind::Internal) {}
 
 int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working) {
   // A confirmed type change hands the new type's defaults to the next editor; Cancel in any of

@@ -30,7 +30,7 @@ class AlarmDialog : public EditorDialog {
 
  protected:
   AlarmDialog(ui::Owner* parent, std::size_t index, Alarm* working, const ui::DialogTemplate& tpl,
-              PointKind kind, const char* typeName);
+              PointKind kind);
 
   // The units line of the analog and totalizer editors.
   void RefreshText();

@@ -155,6 +155,22 @@ int TypeItem(uint8_t type) {
   }
 }
 
+const char* KindName(PointKind kind) {
+  switch (kind) {
+    case PointKind::Digital:
+      return kPointTypeNames[0];
+    case PointKind::Analog:
+      return kPointTypeNames[1];
+    case PointKind::Totalizer:
+      return kPointTypeNames[2];
+    case PointKind::CommWatch:
+      return kPointTypeNames[3];
+    case PointKind::Internal:
+      break;
+  }
+  return "INTERNAL";
+}
+
 uint8_t TypeForItem(int item) {
   return item == 3 ? uint8_t{kPointCommWatch} : static_cast<uint8_t>(item);
 }

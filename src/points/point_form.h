@@ -25,6 +25,9 @@ inline constexpr int kPointTypeItems = 4;
 extern const char* const kPointTypeNames[kPointTypeItems];
 int TypeItem(uint8_t type);     // -1 for a type with no item (10, damaged values)
 uint8_t TypeForItem(int item);  // item 3 -> 4
+// The name of an editor's kind, as its caption, the points list and the sheet show it: the list
+// item of its type, or "INTERNAL".
+const char* KindName(PointKind kind);
 
 // The totalizer's decimal places ("XXXXX." .. "X.YYYY"), item = AnalogFlags.
 inline constexpr int kDecimalItems = 5;

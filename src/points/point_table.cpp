@@ -73,7 +73,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 const char* TypeText(std::size_t index, uint8_t type) {
-  if (index < 2) return "INTERNAL";
+  if (index < 2) return KindName(PointKind::Internal);
   const int item = TypeItem(type);
   return item >= 0 ? kPointTypeNames[item] : "UNUSED";
 }

@@ -4,6 +4,7 @@
 
 #include "database/field_text.h"
 #include "points/analog.h"
+#include "points/point_form.h"
 
 namespace kvr {
 
@@ -24,20 +25,13 @@ char GroupDigit(uint8_t mask) {
   return '1';
 }
 
-const char* TypePiece(const Alarm& p, std::size_t index) {
-  if (index < 2) return " INTERNAL   ";
-  switch (p.Type()) {
-    case kPointDigital:
-      return " DIGITAL    ";
-    case kPointAnalog:
-      return " ANALOG     ";
-    case kPointTotalizer:
-      return " TOTALIZER  ";
-    case kPointCommWatch:
-      return " COMM WATCH ";
-    default:
-      return nullptr;
-  }
+// The type column: the editor's name of the point's kind, in 12 characters; "" for a point no
+// editor names (unused, damaged types).
+std::string TypePiece(const Alarm& p, std::size_t index) {
+  if (index >= 2 && TypeItem(p.Type()) < 0) return "";
+  std::string text = std::string(" ") + KindName(KindFor(index, p.Type()));
+  text.resize(12, ' ');
+  return text;
 }
 
 std::string NodePiece(const Alarm& p, std::size_t index, int plcType) {
@@ -95,8 +89,8 @@ std::vector<RowPiece> PointRow(const Alarm& p, std::size_t index, int plcType) {
   row.push_back({name, RowColor::Cyan, RowColor::Yellow});
   row.push_back(
       {std::string("  ") + GroupDigit(p.GroupMask()) + " ", RowColor::Cyan, RowColor::Yellow});
-  const char* type = TypePiece(p, index);
-  if (type == nullptr) {
+  const std::string type = TypePiece(p, index);
+  if (type.empty()) {
     row.push_back({" UNUSED     ", RowColor::Yellow, RowColor::White});
     return row;
   }
