@@ -1,5 +1,7 @@
 // `kvr points list|export|import`: the 110 points of a database as the points list shows them,
 // and as a CSV spreadsheet and back.
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,9 +30,19 @@ void Export(const std::string& file, const std::string& out) {
 
 void Import(const std::string& file, const std::string& in) {
   kvr::cli::LoadDatabase(file);
-  const std::string text = kvr::cli::ReadInput(in);
+  // The sheet is read row by row from the file, so its size costs no memory.
+  std::error_code ec;
+  if (std::filesystem::is_directory(in, ec)) kvr::cli::Fail(in, "is a folder, not a CSV sheet");
+  std::ifstream stream(in, std::ios::binary);
+  if (!stream) kvr::cli::Fail(in, "cannot open the file");
 
-  const kvr::ImportResult result = kvr::ImportPointsCsv(text, in, kvr::gen.PlcType());
+  kvr::ImportResult result;
+  try {
+    result = kvr::ImportPointsCsv(stream, in, kvr::gen.PlcType());
+  } catch (const std::ios_base::failure&) {
+    // The file buffer reports a read error (a device, a folder by another path) by throwing.
+    kvr::cli::Fail(in, "cannot read the file");
+  }
   if (!result.malformed.empty()) {
     std::cerr << "kvr: " << result.malformed << std::endl;
     throw CLI::RuntimeError(1);

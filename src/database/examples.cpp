@@ -150,22 +150,10 @@ void CreateData::writeAnalog(std::size_t index, const char* tag, int kind) {
   WriteDtmfTag(index);
   a.SetLatching(0);
   a.SetGroupMask(1);
-  a.SetLowSetBinary(1024);
-  a.SetHighSetBinary(3072);
   a.SetOff(1);
   a.SetType(kPointAnalog);
   WritePlcAddress(index, kind, true);
-  // Default calibration: binary 0..4095, decimal 0.0..999.9, setpoints 250.0 and 750.0.
-  a.SetDecimalMax(9999);
-  a.SetLowResetBinary(1433);
-  a.raw[Alarm::kDecPerCount] = 0x02;
-  a.raw[Alarm::kDecPerCount + 1] = 0x70;
-  a.raw[Alarm::kDecPerCount + 2] = 0xF0;
-  a.SetHighResetBinary(2663);
-  a.SetBinaryMax(4095);
-  a.SetLowSetpoint(2500);
-  a.SetHighSetpoint(7500);
-  a.SetAnalogFlags(1);
+  SetDefaultAnalogCalibration(a);
   a.SetRemoteControl(0);
 }
 

@@ -18,13 +18,6 @@ std::string Hex2(unsigned value) {
   return buffer;
 }
 
-bool IsAb(int plcType) {
-  return plcType == kSlc500Master || plcType == kPlc5Master;
-}
-bool IsModicon(int plcType) {
-  return plcType == kModiconMaster || plcType == kModiconSlave;
-}
-
 // A file letter the forms below do not know is shown alone; a byte that is no letter, not at all.
 std::string LetterAlone(uint8_t letter) {
   return letter >= 0x21 && letter < 0x7F ? std::string(1, static_cast<char>(letter)) : "";
@@ -38,71 +31,14 @@ std::string WordAddress(const Alarm& p, unsigned bit) {
   return text;
 }
 
-// The register number of the points list and the summary: element + 1 plus 10000 times the
-// register type; coils (type 0, and type 1 on a slave) read 0xxxx.
-std::string ModiconListText(const Alarm& p, int plcType) {
-  const bool slave = plcType == kModiconSlave;
-  const unsigned number = p.PlcElement() + 1u;
-  unsigned base = 0;
-  bool coil = false;
-  switch (p.PlcRegisterType()) {
-    case 0:
-      coil = true;
-      break;
-    case 1:
-      if (slave)
-        coil = true;
-      else
-        base = 10000;
-      break;
-    case 3:
-      base = slave ? 40000 : 30000;
-      break;
-    case 4:
-      base = 40000;
-      break;
-    default:
-      return std::to_string(number);
-  }
-  std::string text = std::to_string(number + (coil ? 80000 : base));
-  if (coil && text[0] == '8') text[0] = '0';
-  return text;
-}
-
-// The AB forms of the points list and the summary; `subElement` adds a PLC-5 input's ".sub".
-std::string AbListText(const Alarm& p, int plcType, bool subElement) {
-  const bool plc5 = plcType == kPlc5Master;
-  const uint8_t letter = p.PlcFileType();
-  switch (letter) {
-    case 'B':
-    case 'N':
-      return WordAddress(p, plc5 ? p.PlcBit() : (p.PlcBitWord() & 0x0Fu));
-    case 'I':
-    case 'O': {
-      const unsigned element = p.raw[Alarm::kPlcElement + 1];
-      if (!plc5)
-        return std::string(1, static_cast<char>(letter)) + ":" + std::to_string(element) + "/" +
-               std::to_string(p.PlcBit());
-      std::string text = std::string(1, static_cast<char>(letter)) + ":" + Octal(element);
-      if (letter == 'I' && subElement) text += "." + Octal(p.PlcSubElement());
-      return text + "/" + Octal(p.PlcBit());
-    }
-    case 'b':
-      return "B" + std::to_string(p.PlcFile()) + "/" +
-             (plc5 ? Octal(p.PlcBit()) : std::to_string(p.PlcBitWord()));
-    default:
-      return LetterAlone(letter);
-  }
-}
-
-std::string ListOrSummary(const Alarm& p, std::size_t index, int plcType, bool subElement) {
+// The points list and the summary show what the editor shows, never cut; only a Modicon Slave's
+// points 1 and 2, which the slave serves as coils 1 and 2, show their register there.
+std::string ListOrSummary(const Alarm& p, std::size_t index, int plcType) {
   if (index < 2) {
     if (plcType != kModiconSlave) return "";
     return index == 0 ? "00001" : "00002";
   }
-  if (IsModicon(plcType)) return ModiconListText(p, plcType);
-  if (IsAb(plcType)) return AbListText(p, plcType, subElement);
-  return "";
+  return PlcAddressForEditor(p, index, plcType);
 }
 
 }  // namespace
@@ -240,7 +176,7 @@ std::string PlcTypeName(int plcType) {
 }
 
 bool IsKnownPlcType(int plcType) {
-  return IsModicon(plcType) || IsAb(plcType);
+  return IsModiconPlcType(plcType) || IsAbPlcType(plcType);
 }
 
 std::string PointTypeName(int type) {
@@ -268,7 +204,7 @@ std::string DirectoryLetter(int index) {
 
 std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) {
   if (index < 2) return "";
-  if (IsModicon(plcType)) {
+  if (IsModiconPlcType(plcType)) {
     unsigned base = 0;
     switch (p.PlcRegisterType()) {
       case 1:
@@ -289,7 +225,7 @@ std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) 
     std::snprintf(buffer, sizeof buffer, "%05u", number);
     return buffer;
   }
-  if (!IsAb(plcType)) return "";
+  if (!IsAbPlcType(plcType)) return "";
 
   const bool plc5 = plcType == kPlc5Master;
   const uint8_t letter = p.PlcFileType();
@@ -316,11 +252,11 @@ std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) 
 }
 
 std::string PlcAddressForList(const Alarm& p, std::size_t index, int plcType) {
-  return ListOrSummary(p, index, plcType, true);
+  return ListOrSummary(p, index, plcType);
 }
 
 std::string PlcAddressForSummary(const Alarm& p, std::size_t index, int plcType) {
-  return ListOrSummary(p, index, plcType, false);
+  return ListOrSummary(p, index, plcType);
 }
 
 }  // namespace kvr

@@ -66,6 +66,13 @@ uint8_t ShiftMinuteForIndex(int index);
 // "AB PLC-5 Master" (4); "" for any other value.
 std::string PlcTypeName(int plcType);
 bool IsKnownPlcType(int plcType);
+// The two families: Modicon (master or slave) and AB (SLC-500 or PLC-5 master).
+inline bool IsModiconPlcType(int plcType) {
+  return plcType == kModiconMaster || plcType == kModiconSlave;
+}
+inline bool IsAbPlcType(int plcType) {
+  return plcType == kSlc500Master || plcType == kPlc5Master;
+}
 
 // Point types: "Digital" (0), "Analog" (1), "Totalizer" (2), "Comm Watch" (4), "Unused" (10);
 // "" for any other value.
@@ -74,19 +81,19 @@ std::string PointTypeName(int type);
 // "A".."F" for directory index 0..5; "" for any other value.
 std::string DirectoryLetter(int index);
 
-// The PLC address of point `index` (0..109) under `plcType`, in three forms that differ in small
-// ways. None of them pads to a column width: each caller fits the text to its own column.
+// The PLC address of point `index` (0..109) under `plcType`, in the one form every view shows:
+// the form the editor's parser reads back. None of them pads to a column width or cuts: each
+// caller fits the text to its own column.
 //
-// The point editor's register field: the form the parser reads back. Modicon: the register
-// number written with five digits (00017, 30001); SLC-500: decimal throughout (B3:2/15, N10:7,
-// I:1/3, B3/40); PLC-5: octal I/O with the sub-element (I:12.0/17, O:3/7), decimal B and N
+// The point editor's register field. Modicon: the register number written with five digits
+// (00017, 30001; a slave's coils 0xxxx and registers 4xxxx); SLC-500: decimal throughout (B3:2/15,
+// N10:7, I:1/3, B3/40); PLC-5: octal I/O with the sub-element (I:12.0/17, O:3/7), decimal B and N
 // (B3:12/5). The internal points 1 and 2 have no address: "".
 std::string PlcAddressForEditor(const Alarm& point, std::size_t index, int plcType);
-// The points list: as the editor, except that the I/O and bit-file forms read the low bytes
-// (a PLC-5 bit file shows its bit in octal), a Modicon register of an unknown type is shown
-// without padding, and a Modicon Slave's points 1 and 2 show "00001" and "00002".
+// The points list and `kvr show`: the editor's form, and "00001" and "00002" for a Modicon
+// Slave's points 1 and 2.
 std::string PlcAddressForList(const Alarm& point, std::size_t index, int plcType);
-// The summary: as the points list, except that a PLC-5 input shows no sub-element.
+// The summary: the same as the points list.
 std::string PlcAddressForSummary(const Alarm& point, std::size_t index, int plcType);
 
 }  // namespace kvr

@@ -97,13 +97,19 @@ char FoldedLetter(std::string_view text) {
   return text.empty() ? '\0' : static_cast<char>(text[0] & 0x4F);
 }
 
+// The AB file letters, in either case. Folding any other character would turn a typo into
+// another address (R3:4/2 into B3:4/2), so those are refused before folding.
+bool IsAbLetter(std::string_view text) {
+  return !text.empty() && std::string_view("BINObino").find(text[0]) != std::string_view::npos;
+}
+
 // ---- SLC-500: decimal throughout, files 3..255, elements 0..255, bits 0..15.
 
 AddressResult ParseSlc500(std::string_view text, bool digital, bool remoteControl, Alarm& point) {
   constexpr const char* kFileRange = "Invalid file number, the range is 3 to 255.";
   constexpr const char* kElementRange = "Invalid file element, the range is 0 to 255.";
+  if (!IsAbLetter(text)) return Refuse(kBadFileType);
   const char letter = FoldedLetter(text);
-  if (letter != 'B' && letter != 'I' && letter != 'N' && letter != 'O') return Refuse(kBadFileType);
   std::string folded(text);
   folded[0] = letter;
 
@@ -165,6 +171,7 @@ AddressResult ParseSlc500(std::string_view text, bool digital, bool remoteContro
 // ---- PLC-5: I/O addresses in octal, B and N files in decimal up to 9999.
 
 AddressResult ParsePlc5(std::string_view text, bool digital, bool remoteControl, Alarm& point) {
+  if (!IsAbLetter(text)) return Refuse(kBadFileType);
   const char letter = FoldedLetter(text);
   std::string folded(text);
   if (!folded.empty()) folded[0] = letter;
@@ -235,8 +242,9 @@ AddressResult ParsePlc5(std::string_view text, bool digital, bool remoteControl,
   } else {
     if (separator != ':') return Refuse(kBnFormat);
     if (letter != 'N') return Refuse("Invalid file type for an non-digital alarm.");
-    // The word form has no file range of its own; a file the field cannot hold is refused.
-    if (!InRange(file, 0, 9999)) return Refuse("Invalid file number.  Use 7 or 9 to 9999.");
+    // The word form reads an N file, numbered as the bit form's N files are.
+    if (file != 7 && !InRange(file, 9, 9999))
+      return Refuse("Invalid file number.  Use 7 or 9 to 9999.");
   }
   point.SetPlcFileType(static_cast<uint8_t>(letter));
   point.SetPlcFile(static_cast<uint16_t>(file));
@@ -247,7 +255,23 @@ AddressResult ParsePlc5(std::string_view text, bool digital, bool remoteControl,
 
 // ---- Modicon: five digits, the first names the register type.
 
-AddressResult ParseModicon(std::string_view text, int pointType, Alarm& point) {
+// The register-type message of a point type; nullptr for an unused point.
+const char* RegisterTypeMessage(int pointType) {
+  switch (pointType) {
+    case kPointDigital:
+      return "Incorrect register type for a Digital input.";
+    case kPointAnalog:
+      return "Incorrect register type for an Analog input.";
+    case kPointTotalizer:
+      return "Incorrect register type for a Totalizer input.";
+    case kPointCommWatch:
+      return "Incorrect register type for a Comm Watch input.";
+    default:
+      return nullptr;
+  }
+}
+
+AddressResult ParseModicon(std::string_view text, int pointType, bool slave, Alarm& point) {
   // The number at the start of the text: leading blanks and a sign allowed.
   long long value = 0;
   {
@@ -266,24 +290,14 @@ AddressResult ParseModicon(std::string_view text, int pointType, Alarm& point) {
   const char first = text[0];
   const bool coilOrInput = first == '0' || first == '1';
   const bool registerType = first == '3' || first == '4';
-  switch (pointType) {
-    case kPointDigital:
-      if (!coilOrInput) return Refuse("Incorrect register type for a Digital input.");
-      break;
-    case kPointAnalog:
-      if (!registerType) return Refuse("Incorrect register type for an Analog input.");
-      break;
-    case kPointTotalizer:
-      if (!registerType) return Refuse("Incorrect register type for a Totalizer input.");
-      break;
-    case kPointCommWatch:
-      if (!registerType) return Refuse("Incorrect register type for a Comm Watch input.");
-      break;
-    default:
-      break;  // an unused point takes any register
-  }
+  const char* typeMessage = RegisterTypeMessage(pointType);
+  if (pointType == kPointDigital && !coilOrInput) return Refuse(typeMessage);
+  if (typeMessage != nullptr && pointType != kPointDigital && !registerType)
+    return Refuse(typeMessage);
   if (text.find_first_not_of("0123456789") != std::string_view::npos)
     return Refuse("Invalid character in the register type.");
+  // An unused point takes any register type, but 2xxxx and 5xxxx and up name none.
+  if (!coilOrInput && !registerType) return Refuse("Incorrect register value.");
 
   const long r = static_cast<long>(value) - 1;
   uint8_t type = 0;
@@ -304,6 +318,13 @@ AddressResult ParseModicon(std::string_view text, int pointType, Alarm& point) {
     // 20000..30000 (and, on an unused point, 50000 and up) name no register.
     return Refuse("Incorrect register value.");
   }
+  if (slave) {
+    // A slave shows its coils as 0xxxx and its registers as 4xxxx (PlcAddressForEditor): a text
+    // that would show back as another number is refused rather than stored as another register.
+    const long shown = offset + 1 + (type >= 3 ? 40000 : 0);
+    if (shown != value)
+      return Refuse(typeMessage != nullptr ? typeMessage : "Incorrect register value.");
+  }
   point.SetPlcRegisterType(type);
   point.SetPlcElement(static_cast<uint16_t>(offset));
   return {};
@@ -320,7 +341,7 @@ AddressResult ParsePlcAddress(std::string_view text, int pointType, bool remoteC
   switch (plcType) {
     case kModiconMaster:
     case kModiconSlave:
-      result = ParseModicon(text, pointType, next);
+      result = ParseModicon(text, pointType, plcType == kModiconSlave, next);
       break;
     case kSlc500Master:
       result = ParseSlc500(text, digital, remoteControl, next);

@@ -63,6 +63,11 @@ enum PointTypeValue : uint8_t {
   kPointUnused = 10,
 };
 
+// `Alarm::AnalogFlags` bits: the implied decimals of the engineering values (bits 0-3; the
+// totalizer's decimal place item) and raw values read as signed 16-bit numbers (bit 4).
+inline constexpr uint8_t kAnalogDecimalsMask = 0x0F;
+inline constexpr uint8_t kAnalogSignedFlag = 0x10;
+
 // Byte access helpers shared by the records (and useful to anyone handling raw images).
 namespace bytes {
 
@@ -220,6 +225,7 @@ class Alarm {
   static constexpr std::size_t kPlcElement = 41;  // BE16 register offset / element
   uint16_t PlcElement() const { return bytes::GetBe16(&raw[kPlcElement]); }
   void SetPlcElement(uint16_t v) { bytes::PutBe16(&raw[kPlcElement], v); }
+  KVR_BYTE_FIELD(PlcReserved43, 43)  // no address form uses it; an AB output keeps it 0
   KVR_BYTE_FIELD(PlcSubElement, 44)  // PLC-5 I/O: sub-element; high byte of PlcBitWord
   KVR_BYTE_FIELD(PlcBit, 45)         // bit number
   // Bytes 44-45 as one BE16 value (bit number of a PLC-5 B/N address, 'b' addresses).
@@ -248,7 +254,7 @@ class Alarm {
   KVR_W16_FIELD(BinaryMax, 62)
   KVR_W16_FIELD(LowSetpoint, 64)
   KVR_W16_FIELD(HighSetpoint, 66)
-  KVR_BYTE_FIELD(AnalogFlags, 68)  // bits 0-3 decimals, bit 4 signed raw values
+  KVR_BYTE_FIELD(AnalogFlags, 68)  // kAnalogDecimalsMask, kAnalogSignedFlag
   // BE24, bits 16-23, 8-15, 0-7 of a 32-bit value; sign-extended when read.
   static constexpr std::size_t kCountPerDec = 69;
   int32_t CountPerDec() const { return bytes::GetBe24(&raw[kCountPerDec]); }
@@ -261,6 +267,24 @@ class Alarm {
   int16_t LowSetpointSigned() const { return static_cast<int16_t>(LowSetpoint()); }
   int16_t HighSetpointSigned() const { return static_cast<int16_t>(HighSetpoint()); }
 };
+
+// The calibration a new analog point gets: binary 0..4095 over 0.0..999.9 with one decimal,
+// setpoints 250.0 and 750.0 (raw 1024 and 3072), resets 1433 and 2663, and 159984 (bytes
+// 02 70 F0) engineering units per count in 16.16.
+inline void SetDefaultAnalogCalibration(Alarm& a) {
+  a.SetBinaryMin(0);
+  a.SetBinaryMax(4095);
+  a.SetDecimalMin(0);
+  a.SetDecimalMax(9999);
+  a.SetLowSetpoint(2500);
+  a.SetHighSetpoint(7500);
+  a.SetLowSetBinary(1024);
+  a.SetHighSetBinary(3072);
+  a.SetLowResetBinary(1433);
+  a.SetHighResetBinary(2663);
+  a.SetDecPerCount(159984);
+  a.SetAnalogFlags(1);
+}
 
 // The W16 fields of a point: all ten are exchanged big-endian with the unit; the first nine are
 // also big-endian in a .dat file, while DecimalMin (57) stays in memory order there.

@@ -88,12 +88,14 @@ void ConvertPointAddresses(std::span<Alarm> points, int newType) {
           a.SetPlcFileType('N');
           a.SetPlcFile(11);
         } else {
+          // A Modicon address has no file letter; one left from an AB type would be taken for one.
+          a.SetPlcFileType(0);
           a.SetPlcRegisterType(3);
         }
         break;
       case kPointDigital:
       case 25:
-        if (ab) a.SetPlcFileType('B');
+        a.SetPlcFileType(ab ? 'B' : 0);
         a.SetPlcRegisterType(ab ? 10 : 0);
         break;
       default:

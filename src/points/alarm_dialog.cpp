@@ -3,7 +3,9 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/field_text.h"
 #include "platform/ui/services.h"
+#include "points/calib_check.h"
 #include "points/calib_dialog.h"
 #include "points/unit_dialog.h"
 #include "resources/points_templates.h"
@@ -48,9 +50,9 @@ bool HasText(PointControl control) {
 }  // namespace
 
 AlarmDialog::AlarmDialog(ui::Owner* parent, std::size_t index, Alarm* working,
-                         const ui::DialogTemplate& tpl, PointKind kind, const char* typeName)
+                         const ui::DialogTemplate& tpl, PointKind kind)
     : EditorDialog(parent, tpl), working_(working), index_(index), kind_(kind) {
-  SetCaption("POINT " + std::to_string(index + 1) + " - " + typeName);
+  SetCaption("POINT " + std::to_string(index + 1) + " - " + KindName(kind));
   OnSelChange(IDC_PT_TYPE, [this] { ChangePoint(); });
 }
 
@@ -61,15 +63,13 @@ void AlarmDialog::SetupWindow() {
   const PointForm f = ShowPoint(p, index_, kind_, plcType_);
   units_ = f.units;
 
-  if (plcType_ == kModiconMaster || plcType_ == kModiconSlave) {
+  if (IsModiconPlcType(plcType_)) {
     SetText(IDC_PT_NODE_LABEL, "PLC Address");
     SetText(IDC_PT_ADDRESS_LABEL, "PLC Register");
-    if (plcType_ == kModiconSlave) {
-      // A slave answers at its own address, and every point has a register of its own.
-      SetReadOnly(IDC_PT_NODE, true);
-      SetReadOnly(IDC_PT_ADDRESS, true);
-    }
-  } else if (plcType_ == kSlc500Master || plcType_ == kPlc5Master) {
+    // A slave answers at its own address, and every point has a register of its own.
+    if (FieldReadOnly(PointField::Node, plcType_)) SetReadOnly(IDC_PT_NODE, true);
+    if (FieldReadOnly(PointField::Address, plcType_)) SetReadOnly(IDC_PT_ADDRESS, true);
+  } else if (IsAbPlcType(plcType_)) {
     SetText(IDC_PT_NODE_LABEL, "Node Number");
     SetText(IDC_PT_ADDRESS_LABEL, "Logical Address");
   }
@@ -84,27 +84,26 @@ void AlarmDialog::SetupWindow() {
   }
   for (const char* item : kGroupItems) AddString(IDC_PT_GROUP, item);
   SetSelIndex(IDC_PT_GROUP, f.group);
-  if (kind_ == PointKind::Totalizer) {
+  if (Has(PointField::Decimals)) {
     for (const char* item : kDecimalNames) AddString(IDC_PT_DECIMALS, item);
     SetSelIndex(IDC_PT_DECIMALS, f.decimals);
   }
   Check(IDC_PT_ENABLED, f.enabled);
   SetLimit(IDC_PT_NAME, static_cast<int>(kNameChars));
   SetText(IDC_PT_NAME, f.name);
-  if (kind_ != PointKind::Totalizer) {
+  if (Has(PointField::DtmfTag)) {
     SetLimit(IDC_PT_DTMF_TAG, static_cast<int>(kDtmfTagChars));
     SetText(IDC_PT_DTMF_TAG, f.dtmfTag);
-    Check(f.latched ? IDC_PT_LATCHED : IDC_PT_MOMENTARY);
   }
-  if (kind_ == PointKind::Digital && index_ >= 2) Check(f.alarmOnZero ? IDC_PT_ZERO : IDC_PT_ONE);
-  if (kind_ != PointKind::CommWatch && index_ >= 2) Check(IDC_PT_REMOTE, f.remoteControl);
-  if (kind_ == PointKind::CommWatch) SetText(IDC_PT_SETPOINT, f.setpoint);
+  if (Has(PointField::AlarmState)) Check(f.latched ? IDC_PT_LATCHED : IDC_PT_MOMENTARY);
+  if (Has(PointField::AlarmWhen)) Check(f.alarmOnZero ? IDC_PT_ZERO : IDC_PT_ONE);
+  if (Has(PointField::RemoteControl)) Check(IDC_PT_REMOTE, f.remoteControl);
+  if (Has(PointField::Setpoint)) SetText(IDC_PT_SETPOINT, f.setpoint);
   RefreshText();
 }
 
 void AlarmDialog::RefreshText() {
-  if (kind_ == PointKind::Analog || kind_ == PointKind::Totalizer)
-    SetText(IDC_PT_UNITS_LINE, UnitsLine(units_));
+  if (Has(PointField::Units)) SetText(IDC_PT_UNITS_LINE, UnitsLine(units_));
 }
 
 void AlarmDialog::Units() {
@@ -119,17 +118,12 @@ PointForm AlarmDialog::ReadForm() const {
   f.latched = IsChecked(IDC_PT_LATCHED);
   f.alarmOnZero = IsChecked(IDC_PT_ZERO);
   f.units = units_;
-  if (index_ >= 2) {
-    f.node = GetText(IDC_PT_NODE);
-    f.address = GetText(IDC_PT_ADDRESS);
-    if (kind_ != PointKind::CommWatch) f.remoteControl = IsChecked(IDC_PT_REMOTE);
-  }
-  if (kind_ == PointKind::Totalizer) {
-    f.decimals = GetSelIndex(IDC_PT_DECIMALS);
-  } else {
-    f.dtmfTag = GetText(IDC_PT_DTMF_TAG);
-  }
-  if (kind_ == PointKind::CommWatch) f.setpoint = GetText(IDC_PT_SETPOINT);
+  if (Has(PointField::Node)) f.node = GetText(IDC_PT_NODE);
+  if (Has(PointField::Address)) f.address = GetText(IDC_PT_ADDRESS);
+  if (Has(PointField::RemoteControl)) f.remoteControl = IsChecked(IDC_PT_REMOTE);
+  if (Has(PointField::Decimals)) f.decimals = GetSelIndex(IDC_PT_DECIMALS);
+  if (Has(PointField::DtmfTag)) f.dtmfTag = GetText(IDC_PT_DTMF_TAG);
+  if (Has(PointField::Setpoint)) f.setpoint = GetText(IDC_PT_SETPOINT);
   return f;
 }
 
@@ -162,10 +156,10 @@ bool AlarmDialog::CanClose() {
 }
 
 DigitalDialog::DigitalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, DigitalTemplate(), PointKind::Digital, "DIGITAL") {}
+    : AlarmDialog(parent, index, working, DigitalTemplate(), PointKind::Digital) {}
 
 AnalogDialog::AnalogDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog, "ANALOG"),
+    : AlarmDialog(parent, index, working, AnalogTemplate(), PointKind::Analog),
       analog_(LoadAnalog(*working)) {
   OnClicked(IDC_PT_ANALOG_UNITS, [this] { Units(); });
   OnClicked(IDC_PT_CALIBRATE, [this] { Calibrate(); });
@@ -183,7 +177,7 @@ void AnalogDialog::ShowSetpoints() {
 
 void AnalogDialog::Calibrate() {
   if (!RunCalibration(this, analog_)) return;
-  Analog(&analog_).CalibtoAlarm();
+  TakeCalibration(analog_);
   ShowSetpoints();
   RefreshText();
 }
@@ -196,18 +190,20 @@ PointForm AnalogDialog::ReadForm() const {
 }
 
 TotalDialog::TotalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, TotalTemplate(), PointKind::Totalizer, "TOTALIZER") {
+    : AlarmDialog(parent, index, working, TotalTemplate(), PointKind::Totalizer) {
   OnClicked(IDC_PT_TOTAL_UNITS, [this] { Units(); });
 }
 
 CommWatchDialog::CommWatchDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, CommWatchTemplate(), PointKind::CommWatch, "COMM WATCH") {
-}
+    : AlarmDialog(parent, index, working, CommWatchTemplate(), PointKind::CommWatch) {}
 
 InternalDialog::InternalDialog(ui::Owner* parent, std::size_t index, Alarm* working)
-    : AlarmDialog(parent, index, working, InternalTemplate(), PointKind::Internal, "INTERNAL") {}
+    : AlarmDialog(parent, index, working, InternalTemplate(), PointKind::Internal) {}
 
 int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working) {
+  // A confirmed type change hands the new type's defaults to the next editor; Cancel in any of
+  // them leaves the point as it was before the first one opened.
+  const Alarm original = *working;
   for (;;) {
     int result = ui::IDCANCEL;
     switch (KindFor(index, working->Type())) {
@@ -227,7 +223,9 @@ int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working) {
         result = DigitalDialog(parent, index, working).Execute();
         break;
     }
-    if (result != AlarmDialog::kTypeChanged) return result;
+    if (result == AlarmDialog::kTypeChanged) continue;
+    if (result != ui::IDOK) *working = original;
+    return result;
   }
 }
 

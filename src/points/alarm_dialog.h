@@ -2,7 +2,7 @@
 // `Alarm` record. The caption names the point ("POINT 5 - ANALOG"); OK runs the checks of
 // CheckPoint in order and stores the record only when all pass, so Cancel leaves it untouched.
 // Choosing another point type (after a confirmation) resets the record to that type's defaults
-// and closes with kTypeChanged: the caller then opens the editor of the new type.
+// and closes with kTypeChanged: EditPoint then opens the editor of the new type.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,7 @@ class AlarmDialog : public EditorDialog {
 
  protected:
   AlarmDialog(ui::Owner* parent, std::size_t index, Alarm* working, const ui::DialogTemplate& tpl,
-              PointKind kind, const char* typeName);
+              PointKind kind);
 
   // The units line of the analog and totalizer editors.
   void RefreshText();
@@ -39,6 +39,8 @@ class AlarmDialog : public EditorDialog {
 
   // What the controls hold (and, for the analog editor, the calibration being edited).
   virtual PointForm ReadForm() const;
+  // This editor has the field (kPointFields).
+  bool Has(PointField field) const { return HasField(field, kind_, index_); }
 
   Alarm* working_;
   std::size_t index_;
@@ -93,7 +95,8 @@ class InternalDialog : public AlarmDialog {
 };
 
 // Runs the editor that fits point `index` of type `working->Type()` until the type no longer
-// changes; returns the last editor's result (IDOK or IDCANCEL).
+// changes; returns the last editor's result (IDOK or IDCANCEL). After IDCANCEL `*working` is as it
+// was before the first editor opened, whatever type changes were confirmed on the way.
 int EditPoint(ui::Owner* parent, std::size_t index, Alarm* working);
 
 }  // namespace kvr

@@ -177,20 +177,19 @@ AnalogBuffer LoadAnalog(const Alarm& record) {
 void Analog::ExtractData(const Alarm& record) {
   AnalogBuffer fresh;
   fresh.flags = record.AnalogFlags();
-  fresh.isSigned = (fresh.flags & 0x10) != 0;
+  const bool isSigned = fresh.IsSigned();
   fresh.pointType = record.Type();
-  fresh.lowSetRaw = RawValue(record.LowSetBinary(), fresh.isSigned);
-  fresh.highSetRaw = RawValue(record.HighSetBinary(), fresh.isSigned);
-  fresh.lowResetRaw = RawValue(record.LowResetBinary(), fresh.isSigned);
-  fresh.highResetRaw = RawValue(record.HighResetBinary(), fresh.isSigned);
-  fresh.binaryMin = RawValue(record.BinaryMin(), fresh.isSigned);
-  fresh.binaryMax = RawValue(record.BinaryMax(), fresh.isSigned);
+  fresh.lowSetRaw = RawValue(record.LowSetBinary(), isSigned);
+  fresh.highSetRaw = RawValue(record.HighSetBinary(), isSigned);
+  fresh.lowResetRaw = RawValue(record.LowResetBinary(), isSigned);
+  fresh.highResetRaw = RawValue(record.HighResetBinary(), isSigned);
+  fresh.binaryMin = RawValue(record.BinaryMin(), isSigned);
+  fresh.binaryMax = RawValue(record.BinaryMax(), isSigned);
   fresh.decimalMin = record.DecimalMinSigned();
   fresh.decimalMax = record.DecimalMaxSigned();
   fresh.lowSetpoint = record.LowSetpointSigned();
   fresh.highSetpoint = record.HighSetpointSigned();
   fresh.units = UnitsOf(record);
-  for (std::size_t i = 0; i < 3; ++i) fresh.scaleBytes[i] = record.raw[Alarm::kDecPerCount + i];
   fresh.scale = record.DecPerCount();
   Analog a(&fresh);
   a.AlarmtoCalib();
@@ -200,23 +199,42 @@ void Analog::ExtractData(const Alarm& record) {
 
 void Analog::FindPercent() {
   AnalogBuffer& b = *buf_;
-  const int64_t span = static_cast<int64_t>(b.binaryMax) - b.binaryMin;
-  int64_t p = 5;
-  if (span != 0) {
-    p = (static_cast<int64_t>(b.lowResetRaw) - b.lowSetRaw) * 100 / span;
-    if (p < 0) p = -p;
-  }
-  if (static_cast<float>(p) > kHysteresis[kHysteresisSteps - 1].threshold) {
-    b.hystPercent = 10;  // the index stays as it was
+  int64_t span = static_cast<int64_t>(b.binaryMax) - b.binaryMin;
+  if (span < 0) span = -span;
+  int64_t distance = static_cast<int64_t>(b.lowResetRaw) - b.lowSetRaw;
+  if (distance < 0) distance = -distance;
+  if (span == 0) {
+    b.hystIndex = 3;  // the 5 % entry
     return;
   }
-  for (int i = 0; i < kHysteresisSteps; ++i) {
-    if (kHysteresis[i].threshold >= static_cast<float>(p)) {
-      b.hystIndex = i;
-      break;
-    }
+  if (static_cast<float>(distance * 100 / span) > kHysteresis[kHysteresisSteps - 1].threshold) {
+    b.hystIndex = kDefaultHysteresisIndex;
+    return;
   }
-  b.hystPercent = TranslatePercentindex();
+  // The resets are stored either as a percentage of the span or as the span over the entry's
+  // divisor, both truncated: an entry that gives exactly the stored distance is the one that was
+  // chosen (the entry already selected first, for spans so small that entries coincide).
+  auto gives = [&](int i) {
+    return span * kHysteresis[i].percent / 100 == distance ||
+           span / kHysteresis[i].divisor == distance;
+  };
+  int found = -1;
+  if (b.hystIndex >= 0 && b.hystIndex < kHysteresisSteps && gives(b.hystIndex)) {
+    found = b.hystIndex;
+  } else {
+    for (int i = 0; i < kHysteresisSteps && found < 0; ++i)
+      if (gives(i)) found = i;
+  }
+  if (found < 0) {
+    // Resets set by other means: the entry nearest to their percentage.
+    const double percent = static_cast<double>(distance) * 100.0 / static_cast<double>(span);
+    found = 0;
+    for (int i = 1; i < kHysteresisSteps; ++i)
+      if (std::fabs(percent - kHysteresis[i].percent) <
+          std::fabs(percent - kHysteresis[found].percent))
+        found = i;
+  }
+  b.hystIndex = found;
 }
 
 int Analog::TranslatePercentindex() const {
@@ -259,7 +277,7 @@ void Analog::CalibtoAlarm() {
   const int64_t bmax = Sat32(ReadInteger(b.binaryMaxText));
   const int64_t bmin = Sat32(ReadInteger(b.binaryMinText));
   const int d = std::min(FindScale(b.decimalMaxText), FindScale(b.decimalMinText));
-  b.flags = static_cast<uint8_t>(d | (b.isSigned ? 0x10 : 0));
+  b.flags = static_cast<uint8_t>(d | (b.flags & kAnalogSignedFlag));
 
   const int64_t dmin = movedecimal(b.decimalMinText, d);
   const int64_t dmax = movedecimal(b.decimalMaxText, d);
@@ -278,12 +296,10 @@ void Analog::CalibtoAlarm() {
   b.lowSetRaw = rawOf(b.lowSetpoint);
   b.highSetRaw = rawOf(b.highSetpoint);
 
-  b.hystPercent = TranslatePercentindex();
-  const int64_t h = bspan * b.hystPercent / 100;
+  const int64_t h = bspan * b.HystPercent() / 100;
   b.highResetRaw = Sat32(b.highSetRaw - h);
   b.lowResetRaw = Sat32(b.lowSetRaw + h);
 
-  bytes::PutBe24(b.scaleBytes.data(), b.scale);
   b.decimalMin = static_cast<int32_t>(dmin);
   b.binaryMax = static_cast<int32_t>(bmax);
   b.decimalMax = static_cast<int32_t>(dmax);
@@ -296,7 +312,6 @@ void Analog::FixHyst() {
   if (span < 0) span = -span;
   const HysteresisStep& step = HysteresisFor(b.hystIndex);
   const int64_t h = span / step.divisor;
-  b.hystPercent = step.percent;
   b.lowResetRaw = Sat32(b.lowSetRaw + h);
   b.highResetRaw = Sat32(b.highSetRaw - h);
   // The chosen entry is kept: read back from the moved resets, 2, 4, 5 and 10 % would turn
@@ -308,7 +323,7 @@ bool CalibrationDiffers(const AnalogBuffer& a, const AnalogBuffer& b) {
   return a.binaryMaxText != b.binaryMaxText || a.binaryMinText != b.binaryMinText ||
          a.decimalMaxText != b.decimalMaxText || a.decimalMinText != b.decimalMinText ||
          a.lowSetpointText != b.lowSetpointText || a.highSetpointText != b.highSetpointText ||
-         a.hystPercent != b.hystPercent || a.flags != b.flags;
+         a.HystPercent() != b.HystPercent() || a.flags != b.flags;
 }
 
 bool CommitAnalog(const AnalogBuffer& w, const AnalogBuffer& snapshot, Alarm& record) {
@@ -319,7 +334,7 @@ bool CommitAnalog(const AnalogBuffer& w, const AnalogBuffer& snapshot, Alarm& re
     record.SetCountPerDec(static_cast<int32_t>(countPerDec & 0xFFFFFF));
   }
   if (!CalibrationDiffers(w, snapshot)) return false;
-  const bool isSigned = (w.flags & 0x10) != 0;
+  const bool isSigned = w.IsSigned();
   record.SetLowSetBinary(RawField(w.lowSetRaw, isSigned));
   record.SetHighSetBinary(RawField(w.highSetRaw, isSigned));
   record.SetLowResetBinary(RawField(w.lowResetRaw, isSigned));
@@ -331,7 +346,8 @@ bool CommitAnalog(const AnalogBuffer& w, const AnalogBuffer& snapshot, Alarm& re
   record.SetBinaryMax(RawField(w.binaryMax, isSigned));
   record.SetBinaryMin(RawField(w.binaryMin, isSigned));
   record.SetAnalogFlags(w.flags);
-  for (std::size_t i = 0; i < 3; ++i) record.raw[Alarm::kDecPerCount + i] = w.scaleBytes[i];
+  const std::array<uint8_t, 3> scaleBytes = w.ScaleBytes();
+  for (std::size_t i = 0; i < 3; ++i) record.raw[Alarm::kDecPerCount + i] = scaleBytes[i];
   return true;
 }
 

@@ -53,13 +53,12 @@ struct AnalogBuffer {
 
   int32_t lowSetRaw = 0;   // LowSetBinary
   int32_t highSetRaw = 0;  // HighSetBinary
-  uint8_t flags = 0;       // AnalogFlags: bits 0-3 decimals, bit 4 signed
+  uint8_t flags = 0;       // AnalogFlags: kAnalogDecimalsMask, kAnalogSignedFlag
   uint8_t pointType = 0;
   int32_t decimalMax = 0;
   int32_t binaryMin = 0;
-  int32_t lowResetRaw = 0;              // LowResetBinary
-  std::array<uint8_t, 3> scaleBytes{};  // DecPerCount as stored, high byte first
-  int32_t highResetRaw = 0;             // HighResetBinary
+  int32_t lowResetRaw = 0;   // LowResetBinary
+  int32_t highResetRaw = 0;  // HighResetBinary
   int32_t decimalMin = 0;
   SpokenUnits units;
   int32_t binaryMax = 0;
@@ -67,11 +66,22 @@ struct AnalogBuffer {
   int32_t lowSetpoint = 0;
   int32_t scale = 0;  // DecPerCount: engineering units per count, 16.16
   int hystIndex = kDefaultHysteresisIndex;
-  int32_t hystPercent = 10;
   bool accepted = false;  // the calibration dialog closed with a valid OK
-  bool isSigned = false;  // raw values are signed 16-bit
 
-  int Decimals() const { return flags & 0x0F; }
+  int Decimals() const { return flags & kAnalogDecimalsMask; }
+  // Raw values are signed 16-bit (the signed flag).
+  bool IsSigned() const { return (flags & kAnalogSignedFlag) != 0; }
+  void SetSigned(bool isSigned) {
+    flags = static_cast<uint8_t>(isSigned ? flags | kAnalogSignedFlag : flags & ~kAnalogSignedFlag);
+  }
+  // The percentage of the hysteresis entry.
+  int HystPercent() const { return HysteresisFor(hystIndex).percent; }
+  // The scale as the record stores it (DecPerCount), high byte first.
+  std::array<uint8_t, 3> ScaleBytes() const {
+    std::array<uint8_t, 3> bytes{};
+    bytes::PutBe24(bytes.data(), scale);
+    return bytes;
+  }
 };
 
 // Works on one buffer.
@@ -93,7 +103,8 @@ class Analog {
   void ShowResets();
   // Texts to numbers: decimals, engineering integers, scale, raw setpoints and resets.
   void CalibtoAlarm();
-  // The hysteresis entry that the stored resets are nearest to (from above).
+  // The hysteresis entry whose reset distance the stored resets hold (the nearest entry when none
+  // gives it exactly, so every entry reads back as itself); beyond the table the entry is kept.
   void FindPercent();
   // The percentage of the buffer's hysteresis entry.
   int TranslatePercentindex() const;

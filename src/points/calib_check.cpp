@@ -38,7 +38,7 @@ CalibForm CalibFormOf(const AnalogBuffer& b) {
   f.decimalMax = b.decimalMaxText;
   f.lowSetpoint = b.lowSetpointText;
   f.highSetpoint = b.highSetpointText;
-  f.isSigned = b.isSigned;
+  f.isSigned = b.IsSigned();
   f.hystIndex = b.hystIndex;
   return f;
 }
@@ -50,11 +50,30 @@ void UpdateHyst(const CalibForm& form, AnalogBuffer& b) {
   b.decimalMinText = Cut(form.decimalMin);
   b.lowSetpointText = Cut(form.lowSetpoint);
   b.highSetpointText = Cut(form.highSetpoint);
-  b.isSigned = form.isSigned;
+  b.SetSigned(form.isSigned);
   b.hystIndex = form.hystIndex;
   Analog a(&b);
   a.CalibtoAlarm();
   a.FixHyst();
+}
+
+void ShowStored(AnalogBuffer& b) {
+  Analog a(&b);
+  a.CalibtoAlarm();
+  a.ShowValues();
+}
+
+void TakeCalibration(AnalogBuffer& b) {
+  b.accepted = true;
+  Analog(&b).CalibtoAlarm();
+}
+
+CalibCheck AcceptCalibration(const CalibForm& form, AnalogBuffer& b) {
+  CalibCheck check = CheckError(form, b);
+  if (!check) return check;
+  ShowStored(b);
+  TakeCalibration(b);
+  return check;
 }
 
 CalibCheck CheckError(const CalibForm& input, AnalogBuffer& b) {
@@ -147,6 +166,18 @@ CalibCheck CheckError(const CalibForm& input, AnalogBuffer& b) {
   if (dmin < -999.91)
     return Refuse("Decimal Minimum cannot be less than -999.9", CalibField::DecimalMin);
 
+  // The counts per engineering unit are stored as a signed 24-bit 16.16 factor: a span of 2^23
+  // counts or more per unit (or a decimal span that rounds to nothing) would be stored wrapped.
+  {
+    const int64_t dspanStored = static_cast<int64_t>(b.decimalMax) - b.decimalMin;
+    const int64_t countPerDec =
+        dspanStored == 0 ? INT64_MAX
+                         : (static_cast<int64_t>(b.binaryMax) - b.binaryMin) * 65536 / dspanStored;
+    if (countPerDec >= (int64_t{1} << 23) || countPerDec < -(int64_t{1} << 23))
+      return Refuse("The Binary to Decimal ratio out of range.  Increase the Decimal span.",
+                    CalibField::DecimalMax);
+  }
+
   // Raw counts of an engineering value (Find2Value) and the engineering value of raw counts
   // (FindValue); the spans are nonzero by now.
   const double bspan = static_cast<double>(bmax - bmin);
@@ -182,7 +213,7 @@ CalibCheck CheckError(const CalibForm& input, AnalogBuffer& b) {
 
   if (low >= high)
     return Refuse("High Setpoint cannot be less than the Low Setpoint.", CalibField::HighSetpoint);
-  const float h = static_cast<float>(0.01 * b.hystPercent * dspan);
+  const float h = static_cast<float>(0.01 * b.HystPercent() * dspan);
   if (low >= high - h)
     return Refuse("High Reset cannot be less than Low Setpoint.", CalibField::LowSetpoint);
   if (low + h >= high)

@@ -43,4 +43,13 @@ void UpdateHyst(const CalibForm& form, AnalogBuffer& buffer);
 // whatever the outcome, as the dialog shows the new resets either way.
 CalibCheck CheckError(const CalibForm& form, AnalogBuffer& buffer);
 
+// The second step of the dialog's OK: the numbers recomputed from the texts and the texts shown
+// as they will be stored.
+void ShowStored(AnalogBuffer& buffer);
+// An accepted calibration taken into the analog editor (its Calibrate after the dialog's OK).
+void TakeCalibration(AnalogBuffer& buffer);
+// The dialog's OK in full without the dialog (the CLI's import): CheckError, and when it passes
+// ShowStored and TakeCalibration. After a refusal `buffer` is as CheckError leaves it.
+CalibCheck AcceptCalibration(const CalibForm& form, AnalogBuffer& buffer);
+
 }  // namespace kvr

@@ -52,7 +52,7 @@ void CalibDialog::SetupWindow() {
   const int index = working_.hystIndex;
   SetSelIndex(IDC_CAL_HYSTERESIS, index >= 0 && index < kHysteresisSteps ? index : -1);
   ShowResets();
-  Check((working_.flags & 0x10) ? IDC_CAL_SIGNED : IDC_CAL_UNSIGNED);
+  Check(working_.IsSigned() ? IDC_CAL_SIGNED : IDC_CAL_UNSIGNED);
   SetText(IDC_CAL_NOTICE, "");
   notice_ = false;
 }
@@ -94,16 +94,13 @@ bool CalibDialog::CanClose() {
   if (!check) return Refuse(ControlId(check.field), check.message);
   if (notice_) {
     // Show what OK will store before it is stored.
-    Analog a(&working_);
-    a.CalibtoAlarm();
-    a.ShowValues();
+    ShowStored(working_);
     ShowResets();
     SetText(IDC_CAL_NOTICE, "");
     notice_ = false;
     return false;
   }
   working_.accepted = true;
-  if (working_.isSigned) working_.flags |= 0x10;
   *buffer_ = working_;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "points/point_form.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "database/database.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr const char* kNameTooLong = "Name is too long - Maximum length is 16 characters.";
 
-bool IsAbType(int plcType) {
-  return plcType == kSlc500Master || plcType == kPlc5Master;
-}
 bool IsSlaveType(int plcType) {
   return plcType == kModiconSlave || plcType == 3;
 }
@@ -34,6 +32,101 @@ int GroupItem(uint8_t mask) {
 }
 
 }  // namespace
+
+namespace {
+constexpr unsigned Kinds(std::initializer_list<PointKind> kinds) {
+  unsigned bits = 0;
+  for (PointKind k : kinds) bits |= 1u << static_cast<unsigned>(k);
+  return bits;
+}
+constexpr unsigned kEveryKind = Kinds({PointKind::Digital, PointKind::Analog, PointKind::Totalizer,
+                                       PointKind::CommWatch, PointKind::Internal});
+constexpr unsigned kAllBut(PointKind k) {
+  return kEveryKind & ~(1u << static_cast<unsigned>(k));
+}
+}  // namespace
+
+const PointFieldRow kPointFields[kPointFieldCount] = {
+    {PointField::Number, {"point"}, kEveryKind, false, false, false, PointControl::Name},
+    {PointField::Name, {"name"}, kEveryKind, false, false, true, PointControl::Name},
+    {PointField::Enabled, {"enabled"}, kEveryKind, false, false, false, PointControl::Name},
+    {PointField::Type, {"type"}, kEveryKind, false, false, false, PointControl::Name},
+    {PointField::Group, {"group"}, kEveryKind, false, false, true, PointControl::Group},
+    {PointField::DtmfTag,
+     {"dtmf_tag"},
+     kAllBut(PointKind::Totalizer),
+     false,
+     false,
+     true,
+     PointControl::DtmfTag},
+    {PointField::AlarmState,
+     {"alarm_state"},
+     kAllBut(PointKind::Totalizer),
+     false,
+     false,
+     false,
+     PointControl::Name},
+    {PointField::AlarmWhen,
+     {"alarm_when"},
+     Kinds({PointKind::Digital}),
+     true,
+     false,
+     false,
+     PointControl::Name},
+    {PointField::RemoteControl,
+     {"remote_control"},
+     kAllBut(PointKind::CommWatch),
+     true,
+     false,
+     true,
+     PointControl::RemoteControl},
+    {PointField::Node, {"node"}, kEveryKind, true, true, true, PointControl::Node},
+    {PointField::Address, {"address"}, kEveryKind, true, true, true, PointControl::Address},
+    {PointField::Setpoint,
+     {"setpoint"},
+     Kinds({PointKind::CommWatch}),
+     false,
+     false,
+     true,
+     PointControl::Setpoint},
+    {PointField::Decimals,
+     {"decimals"},
+     Kinds({PointKind::Totalizer}),
+     false,
+     false,
+     true,
+     PointControl::Decimals},
+    {PointField::Units,
+     {"units"},
+     Kinds({PointKind::Analog, PointKind::Totalizer}),
+     false,
+     false,
+     false,
+     PointControl::Name},
+    // The calibration is checked by its own dialog (CheckError), not by CheckPoint.
+    {PointField::Calibration,
+     {"binary_min", "binary_max", "signed", "decimal_min", "decimal_max", "low_setpoint",
+      "high_setpoint", "hysteresis"},
+     Kinds({PointKind::Analog}),
+     false,
+     false,
+     false,
+     PointControl::Name},
+};
+
+const PointFieldRow& FieldRow(PointField field) {
+  return kPointFields[static_cast<int>(field)];
+}
+
+bool HasField(PointField field, PointKind kind, std::size_t index) {
+  const PointFieldRow& row = FieldRow(field);
+  if (row.plcOnly && index < 2) return false;
+  return (row.kinds & (1u << static_cast<unsigned>(kind))) != 0;
+}
+
+bool FieldReadOnly(PointField field, int plcType) {
+  return plcType == kModiconSlave && FieldRow(field).readOnlyOnSlave;
+}
 
 PointKind KindFor(std::size_t index, uint8_t type) {
   if (index < 2) return PointKind::Internal;
@@ -62,6 +155,22 @@ int TypeItem(uint8_t type) {
   }
 }
 
+const char* KindName(PointKind kind) {
+  switch (kind) {
+    case PointKind::Digital:
+      return kPointTypeNames[0];
+    case PointKind::Analog:
+      return kPointTypeNames[1];
+    case PointKind::Totalizer:
+      return kPointTypeNames[2];
+    case PointKind::CommWatch:
+      return kPointTypeNames[3];
+    case PointKind::Internal:
+      break;
+  }
+  return "INTERNAL";
+}
+
 uint8_t TypeForItem(int item) {
   return item == 3 ? uint8_t{kPointCommWatch} : static_cast<uint8_t>(item);
 }
@@ -79,7 +188,8 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
   f.decimals = p.AnalogFlags() < kDecimalItems ? p.AnalogFlags() : -1;
   f.enabled = p.Off() == 0;
   f.name = TagForEdit(p.TagText());
-  f.dtmfTag = FromDtmfCode(p.DtmfTagText());
+  // A damaged tag may fill all 8 bytes; the edit holds 7 digits, so only those are shown.
+  f.dtmfTag = FromDtmfCode(p.DtmfTagText().substr(0, kDtmfTagChars));
   f.latched = p.Latching() != 0;
   f.alarmOnZero = p.HighSetBinary() != 0;
   f.remoteControl = p.RemoteControl() != 0;
@@ -90,7 +200,7 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
 }
 
 void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
-  const bool ab = IsAbType(plcType);
+  const bool ab = IsAbPlcType(plcType);
   const bool slave = IsSlaveType(plcType);
   p.SetLatching(0);
   p.SetGroupMask(1);
@@ -133,13 +243,7 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
   p.SetHighSetpoint(7500);
   switch (type) {
     case kPointAnalog:
-      p.SetLowSetBinary(1024);
-      p.SetHighSetBinary(3072);
-      p.SetDecimalMax(9999);
-      p.SetLowResetBinary(1433);
-      setScale(0x02, 0x70, 0xF0);
-      p.SetHighResetBinary(2663);
-      p.SetAnalogFlags(1);
+      SetDefaultAnalogCalibration(p);
       break;
     case kPointTotalizer:
       p.SetLowSetBinary(0);
@@ -164,7 +268,7 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
 
 PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int plcType,
                       Alarm& point) {
-  const bool plcPoint = index >= 2;
+  auto has = [&](PointField field) { return HasField(field, kind, index); };
   Alarm w = point;  // stored into only when every check has passed
   auto refuse = [](const char* message, PointControl control) {
     return PointCheck{message, control};
@@ -173,11 +277,11 @@ PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int
   if (f.name.size() > kNameChars) return refuse(kNameTooLong, PointControl::Name);
   w.SetTag(f.name);
   bool analogChanged = false;
-  if (kind == PointKind::Analog) {
+  if (has(PointField::Calibration)) {
     if (f.analog && f.analogSnapshot) analogChanged = CommitAnalog(*f.analog, *f.analogSnapshot, w);
     SetUnits(w, f.units);
   }
-  if (kind == PointKind::Digital && plcPoint) {
+  if (has(PointField::AlarmWhen)) {
     w.SetCountPerDec(0x010000);  // 1.0 in 16.16 fixed point
     w.SetLowResetBinary(0);
     w.SetHighResetBinary(1);
@@ -186,10 +290,10 @@ PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int
     w.SetLowSetBinary(level);
   }
   w.SetOff(f.enabled ? 0 : 1);
-  if (kind != PointKind::Totalizer) w.SetLatching(f.latched ? 1 : 0);
-  if (kind != PointKind::CommWatch && plcPoint) w.SetRemoteControl(f.remoteControl ? 1 : 0);
+  if (has(PointField::AlarmState)) w.SetLatching(f.latched ? 1 : 0);
+  if (has(PointField::RemoteControl)) w.SetRemoteControl(f.remoteControl ? 1 : 0);
 
-  if (kind == PointKind::CommWatch) {
+  if (has(PointField::Setpoint)) {
     const std::string_view text = std::string_view(f.setpoint).substr(0, kSetpointChars);
     if (!IsNumber(text))
       return refuse("The Setpoint is not a valid number.", PointControl::Setpoint);
@@ -203,12 +307,13 @@ PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int
 
   w.SetGroupMask(static_cast<uint8_t>(1u << (f.group >= 0 && f.group < 8 ? f.group : 0)));
 
-  if (kind == PointKind::Totalizer) {
+  if (has(PointField::Decimals)) {
     if (f.decimals < 0 || f.decimals >= kDecimalItems)
       return refuse("Select the Decimal Place.", PointControl::Decimals);
     w.SetAnalogFlags(static_cast<uint8_t>(f.decimals));
     SetUnits(w, f.units);
-  } else {
+  }
+  if (has(PointField::DtmfTag)) {
     if (f.dtmfTag.size() > kDtmfTagChars)
       return refuse("The DTMF Tag has too many digits - The maximum is 7 digits.",
                     PointControl::DtmfTag);
@@ -217,7 +322,7 @@ PointCheck CheckPoint(const PointForm& f, std::size_t index, PointKind kind, int
     StoreCode7(w.DtmfTag(), f.dtmfTag);
   }
 
-  if (plcPoint) {
+  if (has(PointField::Address)) {
     const AddressResult a =
         ParsePlcAddress(f.address, w.Type(), w.RemoteControl() != 0, plcType, w);
     if (!a)

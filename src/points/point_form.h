@@ -25,6 +25,9 @@ inline constexpr int kPointTypeItems = 4;
 extern const char* const kPointTypeNames[kPointTypeItems];
 int TypeItem(uint8_t type);     // -1 for a type with no item (10, damaged values)
 uint8_t TypeForItem(int item);  // item 3 -> 4
+// The name of an editor's kind, as its caption, the points list and the sheet show it: the list
+// item of its type, or "INTERNAL".
+const char* KindName(PointKind kind);
 
 // The totalizer's decimal places ("XXXXX." .. "X.YYYY"), item = AnalogFlags.
 inline constexpr int kDecimalItems = 5;
@@ -59,6 +62,46 @@ void ApplyTypeDefaults(Alarm& point, uint8_t type, int plcType);
 
 // The control a refusal is about.
 enum class PointControl { Name, Node, Address, Group, RemoteControl, DtmfTag, Setpoint, Decimals };
+inline constexpr int kPointControlCount = 8;
+
+// What each point kind holds: one row per field of a point, read by the editors (which controls
+// they fill and read back, which are read-only), by CheckPoint (which fields OK stores and
+// checks) and by the sheet (which columns a row may fill, which the export leaves empty).
+enum class PointField {
+  Number,
+  Name,
+  Enabled,
+  Type,
+  Group,
+  DtmfTag,
+  AlarmState,
+  AlarmWhen,
+  RemoteControl,
+  Node,
+  Address,
+  Setpoint,
+  Decimals,
+  Units,
+  Calibration,
+};
+struct PointFieldRow {
+  PointField field;
+  const char* columns[8];  // the sheet's columns for the field, nullptr after the last
+  unsigned kinds;          // bit (1 << PointKind) for each editor that has the field
+  bool plcOnly;            // only on points 3..110 (the PLC points)
+  bool readOnlyOnSlave;    // shown but not edited under a Modicon Slave
+  bool checked;            // a refusal can be about it: `control` names the control
+  PointControl control;
+};
+inline constexpr int kPointFieldCount = 15;
+extern const PointFieldRow kPointFields[kPointFieldCount];
+
+// The row of `field`.
+const PointFieldRow& FieldRow(PointField field);
+// The editor of `kind` for point `index` has the field.
+bool HasField(PointField field, PointKind kind, std::size_t index);
+// The field is shown read-only under `plcType`.
+bool FieldReadOnly(PointField field, int plcType);
 
 struct PointCheck {
   const char* message = nullptr;  // nullptr: every check passed

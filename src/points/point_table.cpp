@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "database/database.h"
+#include "database/field_text.h"
+#include "database/plc_address.h"
 #include "points/calib_check.h"
 #include "points/point_form.h"
 
@@ -69,7 +73,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 const char* TypeText(std::size_t index, uint8_t type) {
-  if (index < 2) return "INTERNAL";
+  if (index < 2) return KindName(PointKind::Internal);
   const int item = TypeItem(type);
   return item >= 0 ? kPointTypeNames[item] : "UNUSED";
 }
@@ -78,29 +82,18 @@ const char* YesNo(bool value) {
   return value ? "yes" : "no";
 }
 
+// The field a column belongs to.
+PointField FieldOf(Column column) {
+  const std::string_view name = kPointColumns[column];
+  for (const PointFieldRow& row : kPointFields)
+    for (const char* c : row.columns)
+      if (c != nullptr && name == c) return row.field;
+  return PointField::Number;  // not reached: every column has a row
+}
+
 // Whether a column means something for a point edited in the editor of `kind`.
 bool Applies(Column column, std::size_t index, PointKind kind) {
-  const bool plcPoint = index >= 2;
-  switch (column) {
-    case kDtmfTag:
-    case kAlarmState:
-      return kind != PointKind::Totalizer;
-    case kAlarmWhen:
-      return kind == PointKind::Digital && plcPoint;
-    case kRemoteControl:
-      return kind != PointKind::CommWatch && plcPoint;
-    case kNode:
-    case kAddress:
-      return plcPoint;
-    case kSetpoint:
-      return kind == PointKind::CommWatch;
-    case kDecimals:
-      return kind == PointKind::Totalizer;
-    case kUnits:
-      return kind == PointKind::Analog || kind == PointKind::Totalizer;
-    default:
-      return IsCalibration(column) ? kind == PointKind::Analog : true;
-  }
+  return HasField(FieldOf(column), kind, index);
 }
 
 std::array<std::string, kPointColumnCount> RowOf(const Alarm& p, std::size_t index, int plcType) {
@@ -150,22 +143,246 @@ std::string Words(const char* item) {
   return Upper(item);
 }
 
-// The calibration typed into the dialog and accepted as its OK does (the checks, then the values
-// recomputed and shown), then taken into the editor as Calibrate does. False after a refusal.
-template <class Refuse>
-bool ApplyCalibration(const CalibForm& form, AnalogBuffer& buffer, Refuse refuse) {
-  const CalibCheck check = CheckError(form, buffer);
-  if (!check) {
-    refuse(check.message);
-    return false;
+// The longest cell the editor's field of a column holds; 0 where the editor's own check speaks
+// (name, DTMF tag) or the cell is a choice.
+std::size_t CellLimit(Column column) {
+  switch (column) {
+    case kSetpoint:
+      return kSetpointChars;
+    case kNode:
+    case kAddress:
+      return kAddressChars;
+    default:
+      return IsCalibration(column) && column != kSigned && column != kHysteresisColumn
+                 ? kCalibTextChars
+                 : 0;
   }
-  Analog a(&buffer);
-  a.CalibtoAlarm();
-  a.ShowValues();
-  buffer.accepted = true;
-  if (buffer.isSigned) buffer.flags |= 0x10;
-  Analog(&buffer).CalibtoAlarm();
-  return true;
+}
+
+// "a DIGITAL point", "an ANALOG point".
+std::string PointWords(std::string_view type) {
+  const bool vowel = !type.empty() && std::string_view("AEIOU").find(type[0]) != std::string::npos;
+  return std::string(vowel ? "an " : "a ") + std::string(type) + " point";
+}
+
+// One row of the sheet for point `i`: refusals go to `result`, a point the row changes to
+// `staged`.
+void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
+               const std::array<bool, kPointColumnCount>& present, std::size_t i, int plcType,
+               const std::string& at, ImportResult* result,
+               std::vector<std::pair<std::size_t, Alarm>>* staged) {
+  auto refuse = [&](const std::string& message) { result->refused.push_back(at + message); };
+  const std::string point = "Point " + std::to_string(i + 1) + ": ";
+  auto refusePoint = [&](const std::string& message) { refuse(point + message); };
+
+  const auto stored = RowOf(alm[i], i, plcType);
+  bool same = true;
+  for (std::size_t c = 0; c < kPointColumnCount; ++c) {
+    if (!present[c] || cells[c] == stored[c]) continue;
+    same = false;
+    // A control character would split the list's row or cut the text it is stored in.
+    const std::string& cell = cells[c];
+    const auto bad = std::find_if(cell.begin(), cell.end(), [](char ch) {
+      const auto u = static_cast<unsigned char>(ch);
+      return u < 0x20 || u == 0x7F;
+    });
+    if (bad != cell.end()) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(*bad));
+      refusePoint(std::string(kPointColumns[c]) + " holds a control character (" + code +
+                  "); remove it");
+      return;
+    }
+  }
+  if (same) return;
+
+  Alarm p = alm[i];
+  if (present[kType] && Upper(Trim(cells[kType])) != stored[kType]) {
+    const std::string wanted = Upper(Trim(cells[kType]));
+    if (i < 2) {
+      refusePoint("the type of an internal point is INTERNAL");
+      return;
+    }
+    const auto* item = std::find(std::begin(kPointTypeNames), std::end(kPointTypeNames), wanted);
+    if (item == std::end(kPointTypeNames)) {
+      refusePoint("type must be DIGITAL, ANALOG, TOTALIZER or COMM WATCH");
+      return;
+    }
+    const uint8_t type = TypeForItem(static_cast<int>(item - std::begin(kPointTypeNames)));
+    if (type != p.Type()) {
+      // As a confirmed type change: the new type's defaults first.
+      p.SetType(type);
+      ApplyTypeDefaults(p, type, plcType);
+    }
+  }
+
+  const PointKind kind = KindFor(i, p.Type());
+  PointForm f = ShowPoint(p, i, kind, plcType);
+  const PointForm shown = f;
+  // The calibration as the analog editor opens it; Calibrate counts as pressed when a
+  // calibration cell differs from what the dialog would show.
+  AnalogBuffer analog = LoadAnalog(p);
+  const AnalogBuffer snapshot = analog;
+  const CalibForm shownCal = CalibFormOf(analog);
+  CalibForm cal = shownCal;
+  for (std::size_t c = 0; c < kPointColumnCount; ++c) {
+    const Column column = static_cast<Column>(c);
+    if (!present[c] || column == kPoint || column == kType) continue;
+    const std::string& cell = cells[c];
+    if (!Applies(column, i, kind)) {
+      if (!Trim(cell).empty()) {
+        refusePoint(std::string(kPointColumns[c]) + " does not apply to " +
+                    PointWords(TypeText(i, p.Type())) + "; leave it empty");
+        return;
+      }
+      continue;
+    }
+    // The editor's field holds so many characters that the operator cannot type more; a longer
+    // cell is refused rather than read in part.
+    if (const std::size_t limit = CellLimit(column); limit > 0 && cell.size() > limit) {
+      refusePoint(std::string(kPointColumns[c]) + " \"" + cell + "\" is longer than the " +
+                  std::to_string(limit) + " characters its field holds");
+      return;
+    }
+    bool ok = true;
+    auto choice = [&](bool* target, const char* yes, const char* no) {
+      const auto v = Choice(cell, yes, no);
+      if (!v) {
+        refusePoint(std::string(kPointColumns[c]) + " must be " + yes + " or " + no);
+        ok = false;
+      } else {
+        *target = *v;
+      }
+    };
+    // What the editor shows read-only (a Modicon Slave's node and register) is not changed.
+    auto readOnly = [&](const std::string& value) {
+      if (!FieldReadOnly(FieldOf(column), plcType) || cell == value) return true;
+      refusePoint(std::string(kPointColumns[c]) +
+                  " cannot be changed on a Modicon Slave; leave it " + "as \"" + value + "\"");
+      return false;
+    };
+    switch (column) {
+      case kName:
+        f.name = cell;
+        break;
+      case kEnabled:
+        choice(&f.enabled, "yes", "no");
+        break;
+      case kGroup: {
+        const std::string g(Trim(cell));
+        if (g.size() != 1 || g[0] < '1' || g[0] > '8') {
+          refusePoint("group must be 1 to 8");
+          ok = false;
+        } else {
+          f.group = g[0] - '1';
+        }
+        break;
+      }
+      case kDtmfTag:
+        f.dtmfTag = cell;
+        break;
+      case kAlarmState:
+        choice(&f.latched, "latched", "momentary");
+        break;
+      case kAlarmWhen:
+        choice(&f.alarmOnZero, "zero", "one");
+        break;
+      case kRemoteControl:
+        choice(&f.remoteControl, "yes", "no");
+        break;
+      case kNode:
+        ok = readOnly(shown.node);
+        f.node = cell;
+        break;
+      case kAddress:
+        ok = readOnly(shown.address);
+        f.address = cell;
+        break;
+      case kSetpoint:
+        f.setpoint = cell;
+        break;
+      case kDecimals: {
+        const std::string d = Upper(Trim(cell));
+        const auto* item = std::find(std::begin(kDecimalNames), std::end(kDecimalNames), d);
+        if (item == std::end(kDecimalNames)) {
+          refusePoint("decimals must be one of XXXXX., XXXX.Y, XXX.YY, XX.YYY, X.YYYY");
+          ok = false;
+        } else {
+          f.decimals = static_cast<int>(item - std::begin(kDecimalNames));
+        }
+        break;
+      }
+      case kUnits:
+        if (!ParseUnitsCell(cell, &f.units)) {
+          refusePoint("units \"" + cell + "\" are not words the unit can speak");
+          ok = false;
+        }
+        break;
+      case kBinaryMin:
+        cal.binaryMin = cell;
+        break;
+      case kBinaryMax:
+        cal.binaryMax = cell;
+        break;
+      case kSigned:
+        choice(&cal.isSigned, "yes", "no");
+        break;
+      case kDecimalMin:
+        cal.decimalMin = cell;
+        break;
+      case kDecimalMax:
+        cal.decimalMax = cell;
+        break;
+      case kLowSetpoint:
+        cal.lowSetpoint = cell;
+        break;
+      case kHighSetpoint:
+        cal.highSetpoint = cell;
+        break;
+      case kHysteresisColumn: {
+        const std::string h(Trim(cell));
+        int item = -1;
+        for (int k = 0; k < kHysteresisSteps; ++k)
+          if (h == kHysteresis[k].text) item = k;
+        if (item < 0) {
+          std::string list;
+          for (const HysteresisStep& step : kHysteresis)
+            list += (list.empty() ? "" : ", ") + std::string(step.text);
+          refusePoint("hysteresis must be one of " + list);
+          ok = false;
+        } else {
+          cal.hystIndex = item;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (!ok) return;
+  }
+  if (kind == PointKind::Analog) {
+    const bool calibrate =
+        cal.binaryMin != shownCal.binaryMin || cal.binaryMax != shownCal.binaryMax ||
+        cal.isSigned != shownCal.isSigned || cal.decimalMin != shownCal.decimalMin ||
+        cal.decimalMax != shownCal.decimalMax || cal.lowSetpoint != shownCal.lowSetpoint ||
+        cal.highSetpoint != shownCal.highSetpoint || cal.hystIndex != shownCal.hystIndex;
+    if (calibrate) {
+      // As typed into the calibration dialog, accepted with its OK and taken into the editor.
+      const CalibCheck check = AcceptCalibration(cal, analog);
+      if (!check) {
+        refusePoint(check.message);
+        return;
+      }
+    }
+    f.analog = &analog;
+    f.analogSnapshot = &snapshot;
+  }
+  const PointCheck check = CheckPoint(f, i, kind, plcType, p);
+  if (!check) {
+    refusePoint(check.message);
+    return;
+  }
+  if (p.raw != alm[i].raw) staged->emplace_back(i, p);
 }
 
 }  // namespace
@@ -207,66 +424,112 @@ std::string ExportPointsCsv(int plcType) {
   return out;
 }
 
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, std::string* error) {
-  records->clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::size_t i = 0;
-  int line = 1;
-  while (i < text.size()) {
-    CsvRecord record;
-    record.line = line;
+CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()) {
+  // A leading UTF-8 byte-order mark is skipped.
+  static constexpr char kBom[] = "\xEF\xBB\xBF";
+  int matched = 0;
+  while (matched < 3 && in_.sgetc() == static_cast<unsigned char>(kBom[matched])) {
+    in_.sbumpc();
+    ++matched;
+  }
+  // A partial mark is text: it is handed out before the rest.
+  pending_.assign(kBom, static_cast<std::size_t>(matched < 3 ? matched : 0));
+}
+
+int CsvReader::Get() {
+  if (pendingAt_ < pending_.size()) return static_cast<unsigned char>(pending_[pendingAt_++]);
+  const int c = in_.sbumpc();
+  return c == std::char_traits<char>::eof() ? kEnd : c;
+}
+
+int CsvReader::Peek() {
+  if (pendingAt_ < pending_.size()) return static_cast<unsigned char>(pending_[pendingAt_]);
+  const int c = in_.sgetc();
+  return c == std::char_traits<char>::eof() ? kEnd : c;
+}
+
+bool CsvReader::Next(CsvRecord* record, std::string* error) {
+  for (;;) {
+    if (Peek() == kEnd) return false;
+    record->line = line_;
+    record->cells.clear();
     std::string cell;
     bool rowDone = false;
     while (!rowDone) {
       cell.clear();
-      if (i < text.size() && text[i] == '"') {
-        const int opened = line;
-        ++i;
+      auto add = [&](int c) {
+        if (cell.size() >= kMaxCsvCellChars) {
+          *error = std::to_string(record->line) + ": a cell longer than " +
+                   std::to_string(kMaxCsvCellChars) + " characters";
+          return false;
+        }
+        cell += static_cast<char>(c);
+        return true;
+      };
+      if (Peek() == '"') {
+        const int opened = line_;
+        Get();
         for (;;) {
-          if (i >= text.size()) {
+          const int c = Get();
+          if (c == kEnd) {
             *error = std::to_string(opened) + ": a quoted cell is never closed";
             return false;
           }
-          const char c = text[i++];
           if (c == '"') {
-            if (i < text.size() && text[i] == '"') {
-              cell += '"';
-              ++i;
+            if (Peek() == '"') {
+              Get();
+              if (!add('"')) return false;
               continue;
             }
             break;
           }
-          if (c == '\n') ++line;
-          cell += c;
+          if (c == '\n') ++line_;
+          if (!add(c)) return false;
         }
-        if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-          *error = std::to_string(line) + ": text after a closing quote";
+        const int next = Peek();
+        if (next != kEnd && next != ',' && next != '\r' && next != '\n') {
+          *error = std::to_string(line_) + ": text after a closing quote";
           return false;
         }
       } else {
-        while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-          if (text[i] == '"') {
-            *error = std::to_string(line) + ": a quote inside an unquoted cell";
+        for (int c = Peek(); c != kEnd && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
+          if (c == '"') {
+            *error = std::to_string(line_) + ": a quote inside an unquoted cell";
             return false;
           }
-          cell += text[i++];
+          Get();
+          if (!add(c)) return false;
         }
       }
-      record.cells.push_back(cell);
-      if (i < text.size() && text[i] == ',') {
-        ++i;
+      if (record->cells.size() >= kMaxCsvCells) {
+        *error = std::to_string(record->line) + ": more than " + std::to_string(kMaxCsvCells) +
+                 " cells in a row";
+        return false;
+      }
+      record->cells.push_back(cell);
+      if (Peek() == ',') {
+        Get();
         continue;
       }
       // End of the record: CRLF, LF, a lone CR, or the end of the text.
-      if (i < text.size() && text[i] == '\r') ++i;
-      if (i < text.size() && text[i] == '\n') ++i;
-      ++line;
+      if (Peek() == '\r') Get();
+      if (Peek() == '\n') Get();
+      ++line_;
       rowDone = true;
     }
-    const bool blank = record.cells.size() == 1 && record.cells[0].empty();
-    if (!blank) records->push_back(std::move(record));
+    const bool blank = record->cells.size() == 1 && record->cells[0].empty();
+    if (!blank) return true;
   }
-  return true;
+}
+
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, std::string* error) {
+  records->clear();
+  std::istringstream in{std::string(text)};
+  CsvReader reader(in);
+  CsvRecord record;
+  error->clear();
+  while (reader.Next(&record, error)) records->push_back(record);
+  return error->empty();
 }
 
 std::string UnitsCell(const SpokenUnits& units) {
@@ -310,21 +573,22 @@ bool ParseUnitsCell(std::string_view text, SpokenUnits* units) {
 }
 
 ImportResult ImportPointsCsv(std::string_view text, std::string_view name, int plcType) {
+  std::istringstream in{std::string(text)};
+  return ImportPointsCsv(in, name, plcType);
+}
+
+ImportResult ImportPointsCsv(std::istream& in, std::string_view name, int plcType) {
   ImportResult result;
   const std::string where(name);
-  std::vector<CsvRecord> records;
+  CsvReader reader(in);
+  CsvRecord header;
   std::string error;
-  if (!ParseCsv(text, &records, &error)) {
-    result.malformed = where + ":" + error;
-    return result;
-  }
-  if (records.empty()) {
-    result.malformed = where + ":1: no header row";
+  if (!reader.Next(&header, &error)) {
+    result.malformed = where + ":" + (error.empty() ? "1: no header row" : error);
     return result;
   }
 
   // The header names the columns.
-  const CsvRecord& header = records[0];
   std::vector<int> columnOf(header.cells.size(), -1);
   std::array<bool, kPointColumnCount> present{};
   for (std::size_t c = 0; c < header.cells.size(); ++c) {
@@ -349,220 +613,47 @@ ImportResult ImportPointsCsv(std::string_view text, std::string_view name, int p
     return result;
   }
 
-  // The shape of every row before any of its values.
-  struct Row {
-    int line;
-    std::size_t index;
-    std::array<std::string, kPointColumnCount> cells;
-  };
-  std::vector<Row> rows;
+  // Row by row: the shape of the row, then its values as an operator would type them into the
+  // point's editor. A malformed row ends the reading; refusals are collected.
   std::map<std::size_t, int> firstLine;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& rec = records[r];
+  std::vector<std::pair<std::size_t, Alarm>> staged;
+  CsvRecord rec;
+  while (reader.Next(&rec, &error)) {
     const std::string at = where + ":" + std::to_string(rec.line) + ": ";
     if (rec.cells.size() != header.cells.size()) {
       result.malformed = at + "expected " + std::to_string(header.cells.size()) + " cells, found " +
                          std::to_string(rec.cells.size());
-      return result;
+      break;
     }
-    Row row{rec.line, 0, {}};
-    for (std::size_t c = 0; c < rec.cells.size(); ++c) row.cells[columnOf[c]] = rec.cells[c];
-    const std::string pointText(Trim(row.cells[kPoint]));
+    std::array<std::string, kPointColumnCount> cells;
+    for (std::size_t c = 0; c < rec.cells.size(); ++c) cells[columnOf[c]] = std::move(rec.cells[c]);
+    const std::string pointText(Trim(cells[kPoint]));
     const bool digits = !pointText.empty() && pointText.size() <= 3 &&
                         pointText.find_first_not_of("0123456789") == std::string::npos;
     const int point = digits ? std::stoi(pointText) : 0;
     if (point < 1 || point > static_cast<int>(kAlarmCount)) {
-      result.malformed = at + "point \"" + row.cells[kPoint] + "\" is not a point number 1 to 110";
-      return result;
+      result.malformed = at + "point \"" + cells[kPoint] + "\" is not a point number 1 to 110";
+      break;
     }
-    row.index = static_cast<std::size_t>(point - 1);
-    const auto [it, inserted] = firstLine.emplace(row.index, rec.line);
+    const auto index = static_cast<std::size_t>(point - 1);
+    const auto [it, inserted] = firstLine.emplace(index, rec.line);
     if (!inserted) {
       result.malformed = at + "point " + std::to_string(point) + " is given twice (first on line " +
                          std::to_string(it->second) + ")";
-      return result;
+      break;
     }
-    rows.push_back(std::move(row));
+    if (!IsKnownPlcType(plcType)) {
+      // Without a PLC type no address can be read: every row would skip its address cell.
+      result.malformed = at + "the database's PLC type is damaged; repair it in General > PLC " +
+                         "Comms before importing points";
+      break;
+    }
+    ImportRow(cells, present, index, plcType, at, &result, &staged);
   }
-
-  // Each row as an operator would type it into the point's editor.
-  std::vector<std::pair<std::size_t, Alarm>> staged;
-  for (const Row& row : rows) {
-    const std::size_t i = row.index;
-    const std::string at =
-        where + ":" + std::to_string(row.line) + ": Point " + std::to_string(i + 1) + ": ";
-    auto refuse = [&](const std::string& message) { result.refused.push_back(at + message); };
-
-    const auto stored = RowOf(alm[i], i, plcType);
-    bool same = true;
-    for (std::size_t c = 0; c < kPointColumnCount; ++c)
-      if (present[c] && row.cells[c] != stored[c]) same = false;
-    if (same) continue;
-
-    Alarm p = alm[i];
-    if (present[kType] && Upper(Trim(row.cells[kType])) != stored[kType]) {
-      const std::string wanted = Upper(Trim(row.cells[kType]));
-      if (i < 2) {
-        refuse("the type of an internal point is INTERNAL");
-        continue;
-      }
-      const auto* item = std::find(std::begin(kPointTypeNames), std::end(kPointTypeNames), wanted);
-      if (item == std::end(kPointTypeNames)) {
-        refuse("type must be DIGITAL, ANALOG, TOTALIZER or COMM WATCH");
-        continue;
-      }
-      const uint8_t type = TypeForItem(static_cast<int>(item - std::begin(kPointTypeNames)));
-      if (type != p.Type()) {
-        // As a confirmed type change: the new type's defaults first.
-        p.SetType(type);
-        ApplyTypeDefaults(p, type, plcType);
-      }
-    }
-
-    const PointKind kind = KindFor(i, p.Type());
-    PointForm f = ShowPoint(p, i, kind, plcType);
-    // The calibration as the analog editor opens it; Calibrate counts as pressed when a
-    // calibration cell differs from what the dialog would show.
-    AnalogBuffer analog = LoadAnalog(p);
-    const AnalogBuffer snapshot = analog;
-    const CalibForm shownCal = CalibFormOf(analog);
-    CalibForm cal = shownCal;
-    bool calibrate = false;
-    bool ok = true;
-    for (std::size_t c = 0; c < kPointColumnCount && ok; ++c) {
-      const Column column = static_cast<Column>(c);
-      if (!present[c] || column == kPoint || column == kType) continue;
-      const std::string& cell = row.cells[c];
-      if (!Applies(column, i, kind)) {
-        if (!Trim(cell).empty()) {
-          refuse(std::string(kPointColumns[c]) + " does not apply to a " + TypeText(i, p.Type()) +
-                 " point; leave it empty");
-          ok = false;
-        }
-        continue;
-      }
-      auto choice = [&](bool* target, const char* yes, const char* no) {
-        const auto v = Choice(cell, yes, no);
-        if (!v) {
-          refuse(std::string(kPointColumns[c]) + " must be " + yes + " or " + no);
-          ok = false;
-        } else {
-          *target = *v;
-        }
-      };
-      switch (column) {
-        case kName:
-          f.name = cell;
-          break;
-        case kEnabled:
-          choice(&f.enabled, "yes", "no");
-          break;
-        case kGroup: {
-          const std::string g(Trim(cell));
-          if (g.size() != 1 || g[0] < '1' || g[0] > '8') {
-            refuse("group must be 1 to 8");
-            ok = false;
-          } else {
-            f.group = g[0] - '1';
-          }
-          break;
-        }
-        case kDtmfTag:
-          f.dtmfTag = cell;
-          break;
-        case kAlarmState:
-          choice(&f.latched, "latched", "momentary");
-          break;
-        case kAlarmWhen:
-          choice(&f.alarmOnZero, "zero", "one");
-          break;
-        case kRemoteControl:
-          choice(&f.remoteControl, "yes", "no");
-          break;
-        case kNode:
-          f.node = cell;
-          break;
-        case kAddress:
-          f.address = cell;
-          break;
-        case kSetpoint:
-          f.setpoint = cell;
-          break;
-        case kDecimals: {
-          const std::string d = Upper(Trim(cell));
-          const auto* item = std::find(std::begin(kDecimalNames), std::end(kDecimalNames), d);
-          if (item == std::end(kDecimalNames)) {
-            refuse("decimals must be one of XXXXX., XXXX.Y, XXX.YY, XX.YYY, X.YYYY");
-            ok = false;
-          } else {
-            f.decimals = static_cast<int>(item - std::begin(kDecimalNames));
-          }
-          break;
-        }
-        case kUnits:
-          if (!ParseUnitsCell(cell, &f.units)) {
-            refuse("units \"" + cell + "\" are not words the unit can speak");
-            ok = false;
-          }
-          break;
-        case kBinaryMin:
-          cal.binaryMin = cell;
-          break;
-        case kBinaryMax:
-          cal.binaryMax = cell;
-          break;
-        case kSigned:
-          choice(&cal.isSigned, "yes", "no");
-          break;
-        case kDecimalMin:
-          cal.decimalMin = cell;
-          break;
-        case kDecimalMax:
-          cal.decimalMax = cell;
-          break;
-        case kLowSetpoint:
-          cal.lowSetpoint = cell;
-          break;
-        case kHighSetpoint:
-          cal.highSetpoint = cell;
-          break;
-        case kHysteresisColumn: {
-          const std::string h(Trim(cell));
-          int item = -1;
-          for (int k = 0; k < kHysteresisSteps; ++k)
-            if (h == kHysteresis[k].text) item = k;
-          if (item < 0) {
-            std::string list;
-            for (const HysteresisStep& step : kHysteresis)
-              list += (list.empty() ? "" : ", ") + std::string(step.text);
-            refuse("hysteresis must be one of " + list);
-            ok = false;
-          } else {
-            cal.hystIndex = item;
-          }
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    if (!ok) continue;
-    if (kind == PointKind::Analog) {
-      calibrate = cal.binaryMin != shownCal.binaryMin || cal.binaryMax != shownCal.binaryMax ||
-                  cal.isSigned != shownCal.isSigned || cal.decimalMin != shownCal.decimalMin ||
-                  cal.decimalMax != shownCal.decimalMax ||
-                  cal.lowSetpoint != shownCal.lowSetpoint ||
-                  cal.highSetpoint != shownCal.highSetpoint || cal.hystIndex != shownCal.hystIndex;
-      if (calibrate && !ApplyCalibration(cal, analog, refuse)) continue;
-      f.analog = &analog;
-      f.analogSnapshot = &snapshot;
-    }
-    const PointCheck check = CheckPoint(f, i, kind, plcType, p);
-    if (!check) {
-      refuse(check.message);
-      continue;
-    }
-    if (p.raw != alm[i].raw) staged.emplace_back(i, p);
+  if (!error.empty()) result.malformed = where + ":" + error;
+  if (!result.malformed.empty()) {
+    result.refused.clear();
+    return result;
   }
 
   if (!result.refused.empty()) return result;

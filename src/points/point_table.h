@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +33,41 @@ struct CsvRecord {
   int line = 0;
   std::vector<std::string> cells;
 };
-// Splits RFC 4180 text into records (blank lines skipped, a leading UTF-8 byte-order mark
-// ignored). On malformed text returns false with `*error` naming the line.
+// The most a sheet cell and a sheet row may hold: far beyond any real sheet, so a file that is no
+// sheet (a binary file, /dev/zero, a quote never closed) is refused before it fills the memory.
+inline constexpr std::size_t kMaxCsvCellChars = 4096;
+inline constexpr std::size_t kMaxCsvCells = 64;
+
+// Reads RFC 4180 records one at a time from a stream (blank lines skipped, a leading UTF-8
+// byte-order mark ignored), so a sheet of any size is read in constant memory.
+class CsvReader {
+ public:
+  explicit CsvReader(std::istream& in);
+  // The next record: true with `*record` filled; false at the end of the text, or on malformed
+  // text with `*error` set to "LINE: reason" (the caller clears `*error` first).
+  bool Next(CsvRecord* record, std::string* error);
+
+ private:
+  static constexpr int kEnd = -1;
+  int Get();
+  int Peek();
+
+  std::streambuf& in_;
+  std::string pending_;  // bytes read while looking for the byte-order mark
+  std::size_t pendingAt_ = 0;
+  int line_ = 1;
+};
+
+// Splits RFC 4180 text into records with CsvReader. On malformed text returns false with
+// `*error` naming the line.
 bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, std::string* error);
 // One cell as CSV writes it: quoted when it holds a comma, quote, CR or LF.
 std::string CsvCell(std::string_view text);
 
 struct ImportResult {
-  // A malformed sheet (bad quoting, unknown or repeated column, no `point` column, a point
-  // outside 1..110 or given twice): one line, "NAME:LINE: reason"; nothing else is checked.
+  // A malformed sheet (bad quoting, an over-long cell, unknown or repeated column, no `point`
+  // column, a point outside 1..110 or given twice) or a database whose PLC type is damaged: one
+  // line, "NAME:LINE: reason"; reading stops there and nothing else is reported.
   std::string malformed;
   // Every refused row, "NAME:LINE: Point N: message", in sheet order.
   std::vector<std::string> refused;
@@ -48,9 +75,13 @@ struct ImportResult {
   bool Ok() const { return malformed.empty() && refused.empty(); }
 };
 
-// Applies the sheet `text` (named `name` in messages) to `alm` under `plcType`. Every row is
-// checked first; `alm` changes only when all pass. A row whose cells all equal what the export
-// writes for the stored point leaves that point's bytes exactly as they are.
+// Applies the sheet read from `in` (named `name` in messages) to `alm` under `plcType`, row by
+// row, so its memory does not grow with the sheet. Every row is checked first; `alm` changes only
+// when all pass. A row whose cells all equal what the export writes for the stored point leaves
+// that point's bytes exactly as they are. A cell that differs from the export must fit the
+// editor's field (the limits below) and hold no control characters.
+ImportResult ImportPointsCsv(std::istream& in, std::string_view name, int plcType);
+// The same for a sheet held in memory.
 ImportResult ImportPointsCsv(std::string_view text, std::string_view name, int plcType);
 
 // Spoken units as one cell: the chooser's words without "UNITS: " ("KILO GALLONS PER MINUTE"),

@@ -4,14 +4,11 @@
 
 #include "database/field_text.h"
 #include "points/analog.h"
+#include "points/point_form.h"
 
 namespace kvr {
 
 namespace {
-
-bool IsAb(int plcType) {
-  return plcType == kSlc500Master || plcType == kPlc5Master;
-}
 
 std::string NumberPiece(std::size_t index) {
   const std::size_t n = index + 1;
@@ -28,20 +25,13 @@ char GroupDigit(uint8_t mask) {
   return '1';
 }
 
-const char* TypePiece(const Alarm& p, std::size_t index) {
-  if (index < 2) return " INTERNAL   ";
-  switch (p.Type()) {
-    case kPointDigital:
-      return " DIGITAL    ";
-    case kPointAnalog:
-      return " ANALOG     ";
-    case kPointTotalizer:
-      return " TOTALIZER  ";
-    case kPointCommWatch:
-      return " COMM WATCH ";
-    default:
-      return nullptr;
-  }
+// The type column: the editor's name of the point's kind, in 12 characters; "" for a point no
+// editor names (unused, damaged types).
+std::string TypePiece(const Alarm& p, std::size_t index) {
+  if (index >= 2 && TypeItem(p.Type()) < 0) return "";
+  std::string text = std::string(" ") + KindName(KindFor(index, p.Type()));
+  text.resize(12, ' ');
+  return text;
 }
 
 std::string NodePiece(const Alarm& p, std::size_t index, int plcType) {
@@ -53,7 +43,7 @@ std::string NodePiece(const Alarm& p, std::size_t index, int plcType) {
 
 std::string AddressPiece(const Alarm& p, std::size_t index, int plcType) {
   std::string text = PlcAddressForList(p, index, plcType);
-  if (IsAb(plcType) && text.size() < 10) text.resize(10, ' ');
+  if (IsAbPlcType(plcType) && text.size() < 10) text.resize(10, ' ');
   return text + "   ";
 }
 
@@ -99,8 +89,8 @@ std::vector<RowPiece> PointRow(const Alarm& p, std::size_t index, int plcType) {
   row.push_back({name, RowColor::Cyan, RowColor::Yellow});
   row.push_back(
       {std::string("  ") + GroupDigit(p.GroupMask()) + " ", RowColor::Cyan, RowColor::Yellow});
-  const char* type = TypePiece(p, index);
-  if (type == nullptr) {
+  const std::string type = TypePiece(p, index);
+  if (type.empty()) {
     row.push_back({" UNUSED     ", RowColor::Yellow, RowColor::White});
     return row;
   }
@@ -118,4 +108,3 @@ std::string PointRowText(const Alarm& p, std::size_t index, int plcType) {
 }
 
 }  // namespace kvr
-

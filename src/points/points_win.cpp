@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/database.h"
+#include "database/field_text.h"
 #include "editors/warning_dialog.h"
 #include "points/alarm_dialog.h"
 #include "points/points_list.h"
@@ -73,10 +74,16 @@ void PointsWin::SetupWindow() {
   save_ = false;
   selected_ = 0;
   ScrollTo(0);
-  // An output address has no file number, sub-element or spare byte.
-  for (Alarm& a : alm) {
-    if (a.PlcFileType() == 'O') {
-      a.raw[39] = a.raw[40] = a.raw[43] = a.raw[44] = 0;
+  // An AB output address has no file number, sub-element or spare byte. On a Modicon PLC those
+  // bytes are the register type and offset, so nothing is cleared there.
+  const int plcType = gen.PlcType();
+  if (IsAbPlcType(plcType)) {
+    for (Alarm& a : alm) {
+      if (a.PlcFileType() == 'O') {
+        a.SetPlcFile(0);
+        a.SetPlcReserved43(0);
+        a.SetPlcSubElement(0);
+      }
     }
   }
   std::copy(std::begin(alm), std::end(alm), working_.begin());
@@ -169,6 +176,14 @@ void PointsWin::EvKeyDown(int key, int) {
       if (selected_ < 81) Select(selected_ + 29);
       KeepSelectionVisible();
       break;
+    case ui::key::Home:
+      Select(0);
+      ScrollBy(-kMaxScroll);  // the title rows too
+      break;
+    case ui::key::End:
+      Select(kRows - 1);
+      KeepSelectionVisible();
+      break;
     case ui::key::Return:
       EditLine();
       break;
@@ -213,8 +228,8 @@ void PointsWin::EditLine() {
   if (index >= 2 && type != kPointDigital && type != kPointAnalog && type != kPointTotalizer &&
       type != kPointCommWatch && type != kPointUnused)
     temp.SetType(kPointUnused);
-  EditPoint(this, index, &temp);
-  working_[index] = temp;
+  // Cancel hands back nothing, not even the type a damaged record was opened as.
+  if (EditPoint(this, index, &temp) == ui::IDOK) working_[index] = temp;
   Invalidate();
 }
 

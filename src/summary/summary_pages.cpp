@@ -75,7 +75,8 @@ std::string PointTypeText(const Alarm& a, std::size_t index) {
 
 std::string AddressColumn(const Alarm& a, std::size_t index, int plcType) {
   std::string text = PlcAddressForSummary(a, index, plcType);
-  if (plcType == kSlc500Master || plcType == kPlc5Master) text.resize(10, ' ');
+  if ((plcType == kSlc500Master || plcType == kPlc5Master) && text.size() < 10)
+    text.resize(10, ' ');
   return text;
 }
 
@@ -233,10 +234,9 @@ void DirectoryWarnings(std::size_t n, std::vector<std::string>& out) {
 
 // The analog detail lines of the Points page, from the buffer the analog editor would show.
 std::vector<std::string> AnalogDetails(const Alarm& a) {
+  // One conversion of the record: the reset texts are those of the stored resets.
   AnalogBuffer buffer;
   Analog analog(a, &buffer);
-  analog.AlarmtoCalib();
-  analog.CalibtoAlarm();
   const int d = buffer.Decimals();
   const std::string percent = std::string(HysteresisFor(buffer.hystIndex).text) + ")";
   return {"Binary Minimum: " + std::to_string(buffer.binaryMin),

@@ -1,5 +1,6 @@
 // `kvr new`, `kvr show`, `kvr points` and `kvr summary --pdf` end to end through the built tool.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "database/dat_file.h"
 #include "database/database.h"
@@ -179,6 +181,74 @@ TEST(KvrCliTest, PointsSheetRoundTripAndRefusals) {
                          ":4: Point 5: Invalid file number.  Use 3 or 9 to 9999.\nkvr: " + file +
                          ": not changed, 2 rows were refused\n");
   EXPECT_EQ(Slurp(file), saved);
+}
+
+// Runs the tool with `args` (each one argument, no shell) and returns the largest resident size
+// it reached, in kilobytes; its exit status goes to `*code` and its error output to `*err`.
+long KvrPeakKb(const test::ScratchDir& tmp, const std::vector<std::string>& args, int* code,
+               std::string* err) {
+  const std::string errFile = tmp.File("stderr.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen(errFile.c_str(), "w", stderr);
+    std::vector<char*> argv{const_cast<char*>(KVR_TOOL)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KVR_TOOL, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  *err = Slurp(errFile);
+  return usage.ru_maxrss;
+}
+
+// A sheet is read row by row: a sheet of a million rows costs the import no more memory than a
+// sheet of two, and ends at the first row that makes the rest moot. A folder or a device given as
+// the sheet is one line naming it.
+TEST(KvrCliTest, PointsImportReadsTheSheetRowByRow) {
+  test::ScratchDir tmp;
+  const std::string file = tmp.File("plant.dat");
+  ASSERT_EQ(Kvr(tmp, "new modicon-example '" + file + "'").code, 0);
+  const std::string small = tmp.File("small.csv");
+  std::ofstream(small) << "point,name\n3,TANK\n";
+  const std::string big = tmp.File("big.csv");
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << "point,name,enabled,group,alarm_state,remote_control\n";
+    for (int row = 0; row < 1000000; ++row)
+      out << (row % 108 + 3) << ",TANK LEVEL HIGH,yes,1,momentary,no\n";
+  }
+  int code = 0;
+  std::string err;
+  const long smallKb = KvrPeakKb(tmp, {"points", "import", file, small}, &code, &err);
+  ASSERT_EQ(code, 0) << err;
+  const long bigKb = KvrPeakKb(tmp, {"points", "import", file, big}, &code, &err);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "kvr: " + big + ":110: point 3 is given twice (first on line 2)\n");
+  EXPECT_LT(bigKb - smallKb, 16 * 1024) << "a 40 MB sheet must not be held in memory";
+
+  std::ofstream(big, std::ios::binary | std::ios::trunc) << "point,name\n";
+  {
+    std::ofstream out(big, std::ios::binary | std::ios::app);
+    for (int row = 0; row < 1000000; ++row) out << (row % 108 + 3) << ",NAME\n";
+  }
+  const long rowsKb = KvrPeakKb(tmp, {"points", "import", file, big}, &code, &err);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "kvr: " + big + ":110: point 3 is given twice (first on line 2)\n");
+  EXPECT_LT(rowsKb - smallKb, 16 * 1024);
+
+  const long zeroKb = KvrPeakKb(tmp, {"points", "import", file, "/dev/zero"}, &code, &err);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "kvr: /dev/zero:1: a cell longer than 4096 characters\n");
+  EXPECT_LT(zeroKb - smallKb, 16 * 1024);
+
+  const ToolRun run = Kvr(tmp, "points import '" + file + "' '" + tmp.File("") + "'");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "kvr: " + tmp.File("") + ": is a folder, not a CSV sheet\n");
 }
 
 // The PDF of the summary: a page for each page of the text rendering, on the chosen paper, with the

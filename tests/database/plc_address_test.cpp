@@ -57,9 +57,18 @@ const Case kModiconCases[] = {
     {kModiconMaster, kPointCommWatch, "12345", "Incorrect register type for a Comm Watch input."},
     {kModiconMaster, kPointUnused, "00017", nullptr, {U, U, 0, 0, 16, U, U, U}},
     {kModiconMaster, kPointUnused, "25000", "Incorrect register value."},
-    // A slave stores the type as typed; only the display maps it.
-    {kSlave, kPointAnalog, "30001", nullptr, {U, U, 3, 0, 0, U, U, U}},
-    {kSlave, kPointDigital, "10005", nullptr, {U, U, 1, 0, 4, U, U, U}},
+    // An unused point takes any register type, but 2xxxx and 5xxxx name none.
+    {kModiconMaster, kPointUnused, "20000", "Incorrect register value."},
+    {kModiconMaster, kPointUnused, "50000", "Incorrect register value."},
+    {kModiconMaster, kPointUnused, "49999", nullptr, {U, U, 4, 0x27, 0x0E, U, U, U}},
+    // A slave shows coils as 0xxxx and registers as 4xxxx: a text it would show back as another
+    // number is refused.
+    {kSlave, kPointAnalog, "40001", nullptr, {U, U, 4, 0, 0, U, U, U}},
+    {kSlave, kPointDigital, "10000", nullptr, {U, U, 0, 0x27, 0x0F, U, U, U}},
+    {kSlave, kPointAnalog, "40000", "Incorrect register type for an Analog input."},
+    {kSlave, kPointAnalog, "30001", "Incorrect register type for an Analog input."},
+    {kSlave, kPointDigital, "10005", "Incorrect register type for a Digital input."},
+    {kSlave, kPointUnused, "30001", "Incorrect register value."},
 };
 
 // SLC-500: decimal, files 3..255, elements 0..255, bits 0..15.
@@ -71,6 +80,10 @@ const Case kSlc500Cases[] = {
     {kSlc500Master, kPointDigital, "B3:256/1", "Invalid file element, the range is 0 to 255."},
     {kSlc500Master, kPointDigital, "B3:256/16", "Invalid bit value.  The range is 0 to 15."},
     {kSlc500Master, kPointDigital, "X3:1/1", "Invalid File Type."},
+    // Only the family's own letters: folding others would read a typo as another file.
+    {kSlc500Master, kPointDigital, "R3:4/2", "Invalid File Type."},
+    {kSlc500Master, kPointDigital, "y:1/1", "Invalid File Type."},
+    {kSlc500Master, kPointDigital, "\xEF\xBC\xAF:1/1", "Invalid File Type."},
     {kSlc500Master, kPointDigital, "", "Invalid File Type."},
     {kSlc500Master, kPointDigital, "B2:1/1", "Invalid file number, the range is 3 to 255."},
     {kSlc500Master, kPointDigital, "B3;1/1", "Invalid format for file type B or N."},
@@ -139,8 +152,14 @@ const Case kPlc5Cases[] = {
     {kPlc5Master, kPointDigital, "N7/5", "Invalid format for file type B or N."},
     {kPlc5Master, kPointDigital, "N7:5", "Invalid format for file type B or N."},
     {kPlc5Master, kPointDigital, "X3:4/5", "Invalid File Type."},
+    {kPlc5Master, kPointDigital, "R3:4/2", "Invalid File Type."},
+    {kPlc5Master, kPointDigital, "y:1.0/1", "Invalid File Type."},
+    {kPlc5Master, kPointDigital, "\xEF\xBC\xAF:3/7", "Invalid File Type."},
     {kPlc5Master, kPointAnalog, "N7:40", nullptr, {'N', 0, 7, 0, 40, U, U, U}},
-    {kPlc5Master, kPointAnalog, "N8:65535", nullptr, {'N', 0, 8, 0xFF, 0xFF, U, U, U}},
+    {kPlc5Master, kPointAnalog, "N9:65535", nullptr, {'N', 0, 9, 0xFF, 0xFF, U, U, U}},
+    // The word form's N file follows the rule its message states: 7 or 9 to 9999.
+    {kPlc5Master, kPointAnalog, "N0:5", "Invalid file number.  Use 7 or 9 to 9999."},
+    {kPlc5Master, kPointAnalog, "N8:5", "Invalid file number.  Use 7 or 9 to 9999."},
     {kPlc5Master, kPointAnalog, "B3:1", "Invalid format for file type B or N."},
     {kPlc5Master, kPointAnalog, "B3:1/1", "Invalid file type for an non-digital alarm."},
     {kPlc5Master, kPointAnalog, "N7:1/1",

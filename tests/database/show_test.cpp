@@ -53,7 +53,7 @@ TEST(ShowTest, PlcAddressFormsPerPlcType) {
       {"slc input", kSlc500Master, 0, {'I', 0, 1, 0, 10, 0, 0, 15}, "I:10/15"},
       {"slc bit file", kSlc500Master, 0, {'b', 0, 3, 0, 0, 0, 0x01, 0x02}, "B3/258"},
       {"plc5 bit", kPlc5Master, 0, {'B', 0, 9, 0, 1, 0, 0, 12}, "B9:1/12"},
-      {"plc5 bit file", kPlc5Master, 0, {'b', 0x27, 0x0F, 0, 0, 0, 0, 10}, "B9999/12"},
+      {"plc5 bit file", kPlc5Master, 0, {'b', 0x27, 0x0F, 0, 0, 0, 0, 10}, "B9999/10"},
       {"plc5 output", kPlc5Master, 0, {'O', 0, 0, 0, 8, 0, 0, 7}, "O:10/7"},
       {"bad file type", kPlc5Master, 0, {'X', 0, 0, 0, 0, 0, 0, 0}, "unknown file type 0x58"},
       {"unknown plc", 3, 0, {'B', 0, 3, 0, 0, 0, 0, 0}, ""},

@@ -50,7 +50,8 @@ TEST(GeneralRules, StoredByteConversionsRoundTrip) {
 }
 
 // The rewrite of every point for a new PLC type: word points and digital points each get the
-// type's default register or file; unused and damaged types are left alone.
+// type's default register or file (a Modicon one keeps no file letter); unused and damaged types
+// are left alone.
 TEST(GeneralRules, ConvertPointAddressesRewritesByPointType) {
   struct Case {
     uint8_t pointType;
@@ -59,19 +60,19 @@ TEST(GeneralRules, ConvertPointAddressesRewritesByPointType) {
   };
   constexpr uint8_t kStale = 0x77;
   const Case cases[] = {
-      {kPointAnalog, kModiconMaster, kStale, kStale, 3},
-      {kPointTotalizer, kModiconSlave, kStale, kStale, 3},
+      {kPointAnalog, kModiconMaster, 0, kStale, 3},
+      {kPointTotalizer, kModiconSlave, 0, kStale, 3},
       {kPointCommWatch, kSlc500Master, 'N', 0, 11},
       {kPointAnalog, kPlc5Master, 'N', 0, 11},
-      {kPointDigital, kModiconMaster, kStale, kStale, 0},
+      {kPointDigital, kModiconMaster, 0, kStale, 0},
       {kPointDigital, kSlc500Master, 'B', kStale, 10},
       {kPointDigital, kPlc5Master, 'B', kStale, 10},
       {kPointUnused, kPlc5Master, kStale, kStale, kStale},
       {7, kModiconMaster, kStale, kStale, kStale},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "point type " << int{c.pointType} << ", PLC type "
-                                    << c.newType);
+    SCOPED_TRACE(testing::Message()
+                 << "point type " << int{c.pointType} << ", PLC type " << c.newType);
     Alarm points[2]{};
     for (Alarm& a : points) {
       a.raw.fill(kStale);

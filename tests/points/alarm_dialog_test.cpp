@@ -179,6 +179,26 @@ TEST_F(AlarmDialogTest, EditPointFollowsTheTypeChange) {
   EXPECT_EQ(p.PlcRegisterType(), 4);
 }
 
+// Cancel in the editor a confirmed type change reopened, after one change or several, leaves the
+// point byte for byte as it was before the first editor opened.
+TEST_F(AlarmDialogTest, CancelAfterATypeChangeKeepsThePointAsItWas) {
+  for (int changes : {1, 2}) {
+    SCOPED_TRACE(changes);
+    Alarm p = alm[3];
+    const Alarm before = p;
+    ui.QueueAnswer(ui::IDYES);
+    ui.OnDialogOnce(kDigitalTemplateName, [](ui::Dialog& d) { d.UserSelect(IDC_PT_TYPE, 1); });
+    if (changes == 2) {
+      ui.QueueAnswer(ui::IDYES);
+      ui.OnDialogOnce(kAnalogTemplateName, [](ui::Dialog& d) { d.UserSelect(IDC_PT_TYPE, 2); });
+    }
+    ui.OnDialogOnce(changes == 2 ? kTotalTemplateName : kAnalogTemplateName,
+                    [](ui::Dialog& d) { d.UserClick(ui::IDCANCEL); });
+    EXPECT_EQ(EditPoint(nullptr, 3, &p), ui::IDCANCEL);
+    EXPECT_EQ(p.raw, before.raw);
+  }
+}
+
 TEST_F(AlarmDialogTest, UnitsAreKeptOnlyWithThePoint) {
   Alarm p = alm[5];
   p.SetType(kPointTotalizer);

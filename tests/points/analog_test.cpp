@@ -41,23 +41,24 @@ TEST(AnalogTest, DefaultCalibrationFigures) {
   EXPECT_EQ(b.highSetpointText, "+750.0");
   EXPECT_EQ(b.lowResetText, "+349.8");
   EXPECT_EQ(b.highResetText, "+650.0");
-  // 409 counts on a span of 4095 is 9.98 %, truncated to 9: the 8 % entry.
-  EXPECT_EQ(b.hystIndex, 4);
-  EXPECT_EQ(b.hystPercent, 8);
+  // 409 counts on a span of 4095 is what the 10 % entry stores (4095 x 10 / 100): it reads back
+  // as 10 %, not as the entry below.
+  EXPECT_EQ(b.hystIndex, 5);
+  EXPECT_EQ(b.HystPercent(), 10);
   // Recomputed from the texts.
   EXPECT_EQ(b.scale, 160023);
-  EXPECT_EQ(b.scaleBytes, (std::array<uint8_t, 3>{0x02, 0x71, 0x17}));
+  EXPECT_EQ(b.ScaleBytes(), (std::array<uint8_t, 3>{0x02, 0x71, 0x17}));
   EXPECT_EQ(b.lowSetRaw, 1023);
   EXPECT_EQ(b.highSetRaw, 3071);
-  EXPECT_EQ(b.lowResetRaw, 1350);
-  EXPECT_EQ(b.highResetRaw, 2744);
+  EXPECT_EQ(b.lowResetRaw, 1432);
+  EXPECT_EQ(b.highResetRaw, 2662);
   EXPECT_EQ(b.flags, 1);
   EXPECT_EQ(SetpointLine(b), "Low setpoint: +250.0, High setpoint: +750.0");
 
   AnalogBuffer shown = b;
   Analog(&shown).ShowResets();
-  EXPECT_EQ(shown.lowResetText, "+329.6");
-  EXPECT_EQ(shown.highResetText, "+670.0");
+  EXPECT_EQ(shown.lowResetText, "+349.6");
+  EXPECT_EQ(shown.highResetText, "+649.9");
 }
 
 TEST(AnalogTest, TextForms) {
@@ -158,7 +159,7 @@ TEST(AnalogTest, FormsAndSignedRangesThroughTheRecord) {
     EXPECT_EQ(back.lowSetpointText, c.lowShown);
     EXPECT_EQ(back.binaryMinText, c.bmin);
     EXPECT_EQ(back.binaryMaxText, c.bmax);
-    EXPECT_EQ(back.isSigned, c.isSigned);
+    EXPECT_EQ(back.IsSigned(), c.isSigned);
   }
 }
 
@@ -173,7 +174,7 @@ TEST(AnalogTest, ResetUpdateKeepsTheChosenEntry) {
     form.hystIndex = index;
     UpdateHyst(form, b);
     EXPECT_EQ(b.hystIndex, index);
-    EXPECT_EQ(b.hystPercent, kHysteresis[index].percent);
+    EXPECT_EQ(b.HystPercent(), kHysteresis[index].percent);
     EXPECT_EQ(b.lowResetRaw - b.lowSetRaw, 4095 / kHysteresis[index].divisor);
     EXPECT_EQ(b.highSetRaw - b.highResetRaw, 4095 / kHysteresis[index].divisor);
     // Stored with the entry's percentage.
@@ -265,7 +266,7 @@ TEST(AnalogTest, DamagedRecordsConvertWithoutFaulting) {
   // Equal binary limits: the fixed scale and the 5 % reading of the resets.
   const AnalogBuffer eb = LoadAnalog(equalBinary);
   EXPECT_EQ(eb.scale, 32767);
-  EXPECT_EQ(eb.hystPercent, 5);
+  EXPECT_EQ(eb.HystPercent(), 5);
   // Equal decimal limits keep the stored counts per unit.
   Alarm ed = equalDecimal;
   ed.SetCountPerDec(1234);

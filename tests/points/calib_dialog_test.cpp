@@ -57,9 +57,9 @@ TEST_F(CalibDialogTest, ShowsTheEditorsCalibration) {
     EXPECT_EQ(d.GetText(IDC_CAL_HIGH_SETPOINT), "+750.0");
     EXPECT_EQ(d.GetCount(IDC_CAL_HYSTERESIS), 10);
     EXPECT_EQ(d.GetString(IDC_CAL_HYSTERESIS, 9), "25%");
-    EXPECT_EQ(d.GetSelIndex(IDC_CAL_HYSTERESIS), 4);  // 8 %
-    EXPECT_EQ(d.GetText(IDC_CAL_LOW_RESET), "+329.6");
-    EXPECT_EQ(d.GetText(IDC_CAL_HIGH_RESET), "+670.0");
+    EXPECT_EQ(d.GetSelIndex(IDC_CAL_HYSTERESIS), 5);  // 10 %, as the resets were stored
+    EXPECT_EQ(d.GetText(IDC_CAL_LOW_RESET), "+349.6");
+    EXPECT_EQ(d.GetText(IDC_CAL_HIGH_RESET), "+649.9");
     EXPECT_TRUE(d.IsChecked(IDC_CAL_UNSIGNED));
     EXPECT_FALSE(d.IsChecked(IDC_CAL_SIGNED));
     EXPECT_EQ(d.GetText(IDC_CAL_NOTICE), "");
@@ -260,8 +260,8 @@ TEST_F(CalibDialogTest, AcceptedValues) {
     EXPECT_TRUE(RunCalibration(nullptr, b));
     EXPECT_TRUE(b.accepted);
     EXPECT_EQ(b.binaryMaxText, c.values.bmax);
-    EXPECT_EQ(b.isSigned, c.values.isSigned);
-    EXPECT_EQ((b.flags & 0x10) != 0, c.values.isSigned);
+    EXPECT_EQ(b.IsSigned(), c.values.isSigned);
+    EXPECT_EQ((b.flags & kAnalogSignedFlag) != 0, c.values.isSigned);
   }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "database/database.h"
 #include "database/encoding.h"
 #include "database/examples.h"
+#include "points/point_table.h"
 
 namespace kvr {
 namespace {
@@ -50,6 +53,15 @@ TEST_F(PointFormTest, ShowsWhatTheEditorShows) {
   f = ShowPoint(p, 1, PointKind::Internal, kModiconMaster);
   EXPECT_EQ(f.node, "Internal");
   EXPECT_EQ(f.address, "Internal");
+
+  // A damaged tag filling all 8 bytes shows the 7 digits the edit holds, and OK takes them.
+  std::memcpy(p.DtmfTag(), ToDtmfCode("1234567").c_str(), 7);
+  p.DtmfTag()[7] = ToDtmfCode("8")[0];
+  f = ShowPoint(p, 5, PointKind::Digital, kModiconMaster);
+  EXPECT_EQ(f.dtmfTag, "1234567");
+  Alarm stored = p;
+  ASSERT_TRUE(CheckPoint(f, 5, PointKind::Digital, kModiconMaster, stored));
+  EXPECT_EQ(ShowPoint(stored, 5, PointKind::Digital, kModiconMaster).dtmfTag, "1234567");
 
   // A mask of no group, or of several, shows group 1; group 8 is item 7.
   for (auto [mask, item] : {std::pair{0x00, 0}, {0x03, 0}, {0x80, 7}, {0x01, 0}}) {
@@ -279,6 +291,34 @@ TEST_F(PointFormTest, TotalizerStoresDecimalsAndUnits) {
   f.decimals = -1;  // a damaged flag byte showed no choice
   EXPECT_STREQ(CheckPoint(f, 3, PointKind::Totalizer, kModiconMaster, p).message,
                "Select the Decimal Place.");
+}
+
+// The table of what each point kind holds covers every sheet column and every control a refusal
+// can be about exactly once, in field order; and it says what the editors have.
+TEST_F(PointFormTest, FieldTableCoversEveryColumnAndCheckOnce) {
+  for (int i = 0; i < kPointFieldCount; ++i)
+    EXPECT_EQ(static_cast<int>(kPointFields[i].field), i) << "row " << i;
+  for (const char* column : kPointColumns) {
+    int rows = 0;
+    for (const PointFieldRow& row : kPointFields)
+      for (const char* c : row.columns) rows += c != nullptr && std::string(c) == column;
+    EXPECT_EQ(rows, 1) << column;
+  }
+  for (int control = 0; control < kPointControlCount; ++control) {
+    int rows = 0;
+    for (const PointFieldRow& row : kPointFields)
+      rows += row.checked && static_cast<int>(row.control) == control;
+    EXPECT_EQ(rows, 1) << "control " << control;
+  }
+
+  EXPECT_TRUE(HasField(PointField::AlarmWhen, PointKind::Digital, 2));
+  EXPECT_FALSE(HasField(PointField::AlarmWhen, PointKind::Analog, 2));
+  EXPECT_FALSE(HasField(PointField::RemoteControl, PointKind::Internal, 0));
+  EXPECT_FALSE(HasField(PointField::DtmfTag, PointKind::Totalizer, 5));
+  EXPECT_TRUE(HasField(PointField::DtmfTag, PointKind::Internal, 1));
+  EXPECT_TRUE(FieldReadOnly(PointField::Address, kModiconSlave));
+  EXPECT_FALSE(FieldReadOnly(PointField::Address, kModiconMaster));
+  EXPECT_FALSE(FieldReadOnly(PointField::Name, kModiconSlave));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "database/database.h"
 #include "database/examples.h"
+#include "points/analog.h"
+#include "points/point_form.h"
 
 namespace kvr {
 namespace {
@@ -111,7 +113,7 @@ TEST_F(PointTableTest, CalibrationColumns) {
   const std::vector<std::string> row = ExportPointRow(4, gen.PlcType());
   EXPECT_EQ(
       std::vector<std::string>(row.begin() + 14, row.end()),
-      (std::vector<std::string>{"0", "4095", "no", "+000.0", "+999.9", "+250.0", "+750.0", "8%"}));
+      (std::vector<std::string>{"0", "4095", "no", "+000.0", "+999.9", "+250.0", "+750.0", "10%"}));
   EXPECT_EQ(ExportPointRow(2, gen.PlcType())[14], "") << "a digital point has none";
 
   const std::string header = "point,decimal_max,low_setpoint,high_setpoint,hysteresis\n";
@@ -120,8 +122,8 @@ TEST_F(PointTableTest, CalibrationColumns) {
   EXPECT_EQ(r.changed, 1);
   EXPECT_EQ(ExportPointRow(4, gen.PlcType())[18], "+500.0");
   EXPECT_EQ(ExportPointRow(4, gen.PlcType())[19], "+100.0");
-  // The resets stored for 10 % read back as the nearest entry below, as in the editor.
-  EXPECT_EQ(ExportPointRow(4, gen.PlcType())[21], "8%");
+  // The resets stored for 10 % read back as 10 %.
+  EXPECT_EQ(ExportPointRow(4, gen.PlcType())[21], "10%");
   EXPECT_EQ(Import(ExportPointsCsv(gen.PlcType())).changed, 0) << "the export reads back";
 
   const auto before = Points();
@@ -224,6 +226,223 @@ TEST_F(PointTableTest, UnitsCells) {
       EXPECT_EQ(ParseUnitsCell(UnitsCell(u), &u), true);
       EXPECT_EQ(u, c.units) << "the cell reads back";
     }
+  }
+}
+
+// A cell longer than its editor field holds is refused with the column and the limit, never
+// read in part (the editor's edits take no more characters than these).
+TEST_F(PointTableTest, OverLongCellsAreRefusedNotCut) {
+  const struct {
+    int database;
+    const char* csv;
+    const char* refusal;
+  } cases[] = {
+      {kModiconExample, "point,setpoint\n8,100000\n",
+       "in.csv:2: Point 8: setpoint \"100000\" is longer than the 5 characters its field holds"},
+      {kModiconExample, "point,setpoint\n8,000100\n",
+       "in.csv:2: Point 8: setpoint \"000100\" is longer than the 5 characters its field holds"},
+      {kModiconExample, "point,setpoint\n8,10000x\n",
+       "in.csv:2: Point 8: setpoint \"10000x\" is longer than the 5 characters its field holds"},
+      {kPlc5Example, "point,address\n3,B9999:65535/150\n",
+       "in.csv:2: Point 3: address \"B9999:65535/150\" is longer than the 14 characters its field "
+       "holds"},
+      {kModiconExample, "point,node\n3,0000000000000255\n",
+       "in.csv:2: Point 3: node \"0000000000000255\" is longer than the 14 characters its field "
+       "holds"},
+      {kModiconExample, "point,binary_max\n5,00000065535\n",
+       "in.csv:2: Point 5: binary_max \"00000065535\" is longer than the 10 characters its field "
+       "holds"},
+      {kModiconExample, "point,low_setpoint\n5,0000000250.5\n",
+       "in.csv:2: Point 5: low_setpoint \"0000000250.5\" is longer than the 10 characters its "
+       "field holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csv);
+    ResetProcessState();
+    CreateData{c.database};
+    alm[2].SetType(kPointDigital);
+    alm[7].SetType(kPointCommWatch);
+    ApplyTypeDefaults(alm[7], kPointCommWatch, gen.PlcType());
+    const auto before = Points();
+    const ImportResult r = Import(c.csv);
+    ASSERT_EQ(r.refused.size(), 1u) << r.malformed;
+    EXPECT_EQ(r.refused[0], c.refusal);
+    EXPECT_EQ(Points(), before);
+  }
+}
+
+// Control characters would split the list's row or cut the stored text: refused in any cell.
+TEST_F(PointTableTest, ControlCharactersAreRefused) {
+  CreateData{kModiconExample};
+  const auto before = Points();
+  const struct {
+    std::string csv;
+    const char* refusal;
+  } cases[] = {
+      {"point,name\n3,\"TANK\r\nLOW\"\n",
+       "in.csv:2: Point 3: name holds a control character (0x0D); remove it"},
+      {std::string("point,name\n3,TANK\0LOW\n", 22),
+       "in.csv:2: Point 3: name holds a control character (0x00); remove it"},
+      {"point,name\n3,TANK\x01\n",
+       "in.csv:2: Point 3: name holds a control character (0x01); remove it"},
+      {"point,name\n3,TANK\x7F\n",
+       "in.csv:2: Point 3: name holds a control character (0x7F); remove it"},
+      {"point,dtmf_tag\n3,12\t3\n",
+       "in.csv:2: Point 3: dtmf_tag holds a control character (0x09); remove it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    const ImportResult r = Import(c.csv);
+    ASSERT_EQ(r.refused.size(), 1u) << r.malformed;
+    EXPECT_EQ(r.refused[0], c.refusal);
+    EXPECT_EQ(Points(), before);
+  }
+}
+
+// A Modicon Slave's node and register are read-only in the editor: the import refuses a change
+// and takes them unchanged, and the exported sheet reads back without a change.
+TEST_F(PointTableTest, ModiconSlaveNodeAndRegisterAreReadOnly) {
+  CreateData{kModiconExample};
+  gen.SetPlcType(kModiconSlave);
+  const std::vector<std::string> row = ExportPointRow(4, kModiconSlave);
+  const std::string node = row[9];
+  const std::string address = row[10];
+  const auto before = Points();
+  ImportResult r = Import(ExportPointsCsv(kModiconSlave));
+  EXPECT_TRUE(r.Ok()) << r.malformed << (r.refused.empty() ? "" : r.refused[0]);
+  EXPECT_EQ(r.changed, 0);
+
+  r = Import("point,node\n5,9\n");
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(
+      r.refused[0],
+      "in.csv:2: Point 5: node cannot be changed on a Modicon Slave; leave it as \"" + node + "\"");
+  r = Import("point,address\n5,40000\n");
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0],
+            "in.csv:2: Point 5: address cannot be changed on a Modicon Slave; leave it as \"" +
+                address + "\"");
+  EXPECT_EQ(Points(), before);
+
+  r = Import("point,node,address,name\n5," + node + "," + address + ",RENAMED\n");
+  ASSERT_TRUE(r.Ok()) << r.malformed << (r.refused.empty() ? "" : r.refused[0]);
+  EXPECT_EQ(r.changed, 1);
+  EXPECT_EQ(ExportPointRow(4, kModiconSlave)[10], address);
+}
+
+// With a damaged PLC type no address can be read: any row is refused in one line, and nothing
+// changes.
+TEST_F(PointTableTest, DamagedPlcTypeRefusesEveryRow) {
+  for (int plcType : {3, 5, 0xC3}) {
+    SCOPED_TRACE(plcType);
+    ResetProcessState();
+    CreateData{kModiconExample};
+    gen.SetPlcType(static_cast<uint8_t>(plcType));
+    const auto before = Points();
+    const ImportResult r = Import("point,address,name\n5,junk,RENAMED\n");
+    EXPECT_EQ(r.malformed,
+              "in.csv:2: the database's PLC type is damaged; repair it in General > PLC Comms "
+              "before importing points");
+    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(Points(), before);
+  }
+}
+
+TEST_F(PointTableTest, RefusalsNameThePointTypeWithItsArticle) {
+  CreateData{kModiconExample};
+  const ImportResult r = Import("point,setpoint,alarm_when\n1,,one\n5,7,\n");
+  ASSERT_EQ(r.refused.size(), 2u);
+  EXPECT_EQ(r.refused[0],
+            "in.csv:2: Point 1: alarm_when does not apply to an INTERNAL point; leave it empty");
+  EXPECT_EQ(r.refused[1],
+            "in.csv:3: Point 5: setpoint does not apply to an ANALOG point; leave it empty");
+}
+
+// Counts per unit are stored in 24 bits: a calibration of 2^23 counts per unit or more is
+// refused rather than stored wrapped.
+TEST_F(PointTableTest, CountsPerUnitBeyondTwentyFourBitsAreRefused) {
+  CreateData{kModiconExample};
+  const auto before = Points();
+  const std::string header =
+      "point,binary_min,binary_max,decimal_min,decimal_max,low_setpoint,high_setpoint\n";
+  ImportResult r = Import(header + "5,0,65535,+0.000,+0.100,+0.025,+0.075\n");
+  ASSERT_EQ(r.refused.size(), 1u) << r.malformed;
+  EXPECT_EQ(r.refused[0],
+            "in.csv:2: Point 5: The Binary to Decimal ratio out of range.  Increase the Decimal "
+            "span.");
+  r = Import(header + "5,0,65535,+0.000,+0.511,+0.100,+0.400\n");
+  ASSERT_EQ(r.refused.size(), 1u) << r.malformed;
+  EXPECT_EQ(Points(), before);
+  // 65535 counts over 0.512 is 8388480 per unit in 16.16: the largest span that fits.
+  r = Import(header + "5,0,65535,+0.000,+0.512,+0.100,+0.400\n");
+  ASSERT_TRUE(r.Ok()) << r.malformed << (r.refused.empty() ? "" : r.refused[0]);
+  EXPECT_EQ(alm[4].CountPerDec(), int64_t{65535} * 65536 / 512);
+}
+
+// Every hysteresis entry stored from a calibration reads back as itself, for a spread of spans,
+// signed and unsigned; and repeated edits of one setpoint keep the reset distance.
+TEST_F(PointTableTest, HysteresisReadsBackAsStored) {
+  const struct {
+    const char* binaryMin;
+    const char* binaryMax;
+    const char* isSigned;
+  } spans[] = {{"0", "4095", "no"},   {"0", "1000", "no"},        {"0", "65535", "no"},
+               {"819", "4095", "no"}, {"-32768", "32767", "yes"}, {"-2048", "2047", "yes"},
+               {"0", "250", "no"}};
+  for (const auto& span : spans) {
+    for (const HysteresisStep& step : kHysteresis) {
+      SCOPED_TRACE(std::string(span.binaryMin) + ".." + span.binaryMax + " " + step.text);
+      ResetProcessState();
+      CreateData{kModiconExample};
+      const ImportResult r = Import(
+          std::string("point,binary_min,binary_max,signed,decimal_min,decimal_max,low_setpoint,"
+                      "high_setpoint,hysteresis\n5,") +
+          span.binaryMin + "," + span.binaryMax + "," + span.isSigned +
+          ",+000.0,+100.0,+025.0,+075.0," + step.text + "\n");
+      ASSERT_TRUE(r.Ok()) << r.malformed << (r.refused.empty() ? "" : r.refused[0]);
+      EXPECT_EQ(ExportPointRow(4, gen.PlcType())[21], step.text);
+      EXPECT_EQ(LoadAnalog(alm[4]).hystIndex, static_cast<int>(&step - kHysteresis));
+    }
+  }
+
+  ResetProcessState();
+  CreateData{kModiconExample};
+  ASSERT_TRUE(Import("point,hysteresis\n5,12%\n").Ok());
+  const int distance = alm[4].LowResetBinary() - alm[4].LowSetBinary();
+  EXPECT_EQ(distance, 4095 * 12 / 100);
+  for (const char* low : {"+200.0", "+150.0", "+100.0"}) {
+    SCOPED_TRACE(low);
+    ASSERT_TRUE(Import(std::string("point,low_setpoint\n5,") + low + "\n").Ok());
+    EXPECT_EQ(alm[4].LowResetBinary() - alm[4].LowSetBinary(), distance);
+    EXPECT_EQ(ExportPointRow(4, gen.PlcType())[21], "12%");
+  }
+}
+
+// A sheet is read row by row: what makes the rest moot (a point given twice, a second header,
+// a cell or a row beyond any real sheet) ends the reading with one line.
+TEST_F(PointTableTest, ReadingStopsAtTheFirstMalformedRow) {
+  CreateData{kModiconExample};
+  const auto before = Points();
+  const struct {
+    std::string csv;
+    const char* error;
+  } cases[] = {
+      {"point,name\n3,X\npoint,name\n", "in.csv:3: point \"point\" is not a point number 1 to 110"},
+      {"point,name\n3,\"" + std::string(kMaxCsvCellChars + 1, 'A') + "\"\n",
+       "in.csv:2: a cell longer than 4096 characters"},
+      {"point,name\n3," + std::string(kMaxCsvCellChars + 1, '\0') + "\n",
+       "in.csv:2: a cell longer than 4096 characters"},
+      {"point,name\n3," + std::string(kMaxCsvCells, ',') + "\n",
+       "in.csv:2: more than 64 cells in a row"},
+      {"point,name\n3,\"" + std::string(100000, '\n'),
+       "in.csv:2: a cell longer than 4096 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const ImportResult r = Import(c.csv);
+    EXPECT_EQ(r.malformed, c.error);
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(Points(), before);
   }
 }
 

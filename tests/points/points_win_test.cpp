@@ -167,7 +167,34 @@ TEST_F(PointsWinTest, CancelAsksBeforeItDiscards) {
   EXPECT_EQ(box.name, "WARNING");
 }
 
-// A type change reopens the editor of the new type; Cancel there keeps the confirmed type.
+// Opening the list clears the unused bytes of AB output addresses only: on a Modicon PLC those
+// bytes are the register, and a point converted from an AB type may still carry an 'O' there.
+TEST_F(PointsWinTest, OpeningChangesNoModiconRegister) {
+  alm[9].SetType(kPointDigital);
+  alm[9].SetPlcFileType('O');
+  alm[9].SetPlcRegisterType(1);
+  alm[9].SetPlcElement(9);  // input 10010
+  const auto before = testing::PointBytes();
+  PointsWin* w = Open();
+  EXPECT_EQ(testing::PointBytes(), before);
+  EXPECT_EQ(w->Working(9).raw, alm[9].raw);
+  w->Command(CM_WINCANCEL);
+  EXPECT_EQ(PW, nullptr);
+  EXPECT_EQ(WarningsShown(), 0);
+  EXPECT_FALSE(DatabaseChanged);
+
+  // On an AB PLC an output has no file number, sub-element or spare byte.
+  gen.SetPlcType(kSlc500Master);
+  alm[9].raw[39] = alm[9].raw[43] = alm[9].raw[44] = 0x55;
+  Open()->Command(CM_WINEXIT);
+  EXPECT_EQ(alm[9].raw[39], 0);
+  EXPECT_EQ(alm[9].raw[40], 0);
+  EXPECT_EQ(alm[9].raw[43], 0);
+  EXPECT_EQ(alm[9].raw[44], 0);
+}
+
+// A type change reopens the editor of the new type; Cancel there leaves the point as it was
+// before the editor opened, although the change was confirmed.
 TEST_F(PointsWinTest, EditLineFollowsTheTypeChange) {
   PointsWin* w = Open();
   w->EvKeyDown(ui::key::Down, 0);
@@ -179,9 +206,11 @@ TEST_F(PointsWinTest, EditLineFollowsTheTypeChange) {
     d.UserClick(ui::IDCANCEL);
   });
   w->EditLine();
-  EXPECT_EQ(w->Working(2).Type(), kPointCommWatch);
-  EXPECT_EQ(alm[2].Type(), kPointDigital);
-  w->Destroy();
+  EXPECT_EQ(w->Working(2).Type(), kPointDigital);
+  EXPECT_EQ(w->Working(2).raw, alm[2].raw);
+  w->Command(CM_WINCANCEL);
+  EXPECT_EQ(PW, nullptr);
+  EXPECT_EQ(WarningsShown(), 0) << "nothing changed, nothing to ask about";
 }
 
 // Painting draws the rows from the working copies and changes none of them, unused ones too.
@@ -201,6 +230,21 @@ TEST_F(PointsWinTest, PaintShowsTheTitleAndTheSelectedRowAndChangesNothing) {
   EXPECT_EQ(dc.FindText("LOW INLET PRESS")->bkColor, (ui::Color{0, 0, 0}));
   EXPECT_EQ(w->Working(7).raw, working.raw);
   EXPECT_EQ(w->Working(8).Type(), 9);
+  w->Destroy();
+}
+
+// Home and End go to the first and the last point, and the view follows.
+TEST_F(PointsWinTest, HomeAndEndGoToTheEnds) {
+  PointsWin* w = Open();
+  w->EvKeyDown(ui::key::Down, 0);
+  w->EvKeyDown(ui::key::End, 0);
+  EXPECT_EQ(w->Selected(), 109);
+  EXPECT_EQ(w->ScrollPos(), 79);
+  EXPECT_NE(Paint(w).FindText(" 110 "), nullptr);
+  w->EvKeyDown(ui::key::Home, 0);
+  EXPECT_EQ(w->Selected(), 0);
+  EXPECT_EQ(w->ScrollPos(), 0);
+  EXPECT_NE(Paint(w).FindText("POINT NAME"), nullptr) << "the title is back in view";
   w->Destroy();
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -91,6 +93,26 @@ TEST_F(PointsGui, PointsListDrawsItsRows) {
   EXPECT_GT(list->RowHeight(), 0);
   testing::SaveScreenshot(w->window(), "points_list.png");
   list->CmWinExit();
+}
+
+// Home and End pressed on the list's real widget reach the first and the last point.
+TEST_F(PointsGui, HomeAndEndKeysGoToTheEnds) {
+  auto* list = new PointsWin(nullptr);
+  list->Create();
+  auto* w = static_cast<QWidget*>(list->NativeHandle());
+  w->show();
+  QApplication::processEvents();
+  auto* canvas = qobject_cast<QAbstractScrollArea*>(w);
+  if (canvas == nullptr) canvas = w->findChild<QAbstractScrollArea*>();
+  ASSERT_NE(canvas, nullptr);
+  QTest::keyClick(canvas, Qt::Key_Down);
+  QTest::keyClick(canvas, Qt::Key_End);
+  EXPECT_EQ(list->Selected(), 109);
+  EXPECT_GT(list->ScrollPos(), 60) << "the view follows to the end";
+  QTest::keyClick(canvas, Qt::Key_Home);
+  EXPECT_EQ(list->Selected(), 0);
+  EXPECT_EQ(list->ScrollPos(), 0);
+  list->CmWinCancel();
 }
 
 }  // namespace

@@ -313,5 +313,28 @@ TEST(SummaryRandomImages, DrawEveryPageAndEnd) {
   }
 }
 
+// An analog point's resets are those its record stores (the default calibration's +349.8 and
+// +650.0), converted once; an address is printed whole.
+TEST_F(SummaryTest, PointsPageShowsTheStoredResetsAndWholeAddresses) {
+  ResetProcessState();
+  CreateData{kModiconExample};
+  std::string all;
+  for (const std::string& page : Pages(Section::Points)) all += page;
+  EXPECT_TRUE(Has(all, "Low Reset: +349.8 (Low Setpoint +10%)")) << all;
+  EXPECT_TRUE(Has(all, "High Reset: +650.0 (High Setpoint -10%)"));
+  EXPECT_FALSE(Has(all, "+329.6"));
+
+  ResetProcessState();
+  CreateData{kPlc5Example};
+  alm[2].SetType(kPointDigital);
+  alm[2].SetPlcFileType('B');
+  alm[2].SetPlcFile(9999);
+  alm[2].SetPlcElement(65535);
+  alm[2].SetPlcBitWord(15);
+  all.clear();
+  for (const std::string& page : Pages(Section::Points)) all += page;
+  EXPECT_TRUE(Has(all, "B9999:65535/15"));
+}
+
 }  // namespace
 }  // namespace kvr::summary

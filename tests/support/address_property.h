@@ -1,6 +1,6 @@
 // The property the address parser must keep for any text: no fault, a refusal stores nothing,
-// and an accepted address is shown back as a text that reads to the same bytes (on a Modicon
-// Slave, to the same text). Shared by the fuzz target and the unit tests.
+// and an accepted address is shown back as a text that reads to the same bytes (a Modicon
+// register as the very text typed). Shared by the fuzz target and the unit tests.
 #pragma once
 
 #include <string>
@@ -32,10 +32,10 @@ inline std::string CheckAddressProperty(std::string_view text, int pointType, bo
   if (!second) return "the shown text \"" + shown + "\" is refused: " + second.message;
   if (PlcAddressForEditor(again, 2, plcType) != shown)
     return "the shown text \"" + shown + "\" is shown otherwise once read";
-  // A slave serves coils and holding registers only: an input typed as 1xxxx is shown, and so
-  // read back, as the coil of the same number.
-  if (plcType != kModiconSlave && again.raw != point.raw)
-    return "the shown text \"" + shown + "\" reads to other bytes";
+  if (again.raw != point.raw) return "the shown text \"" + shown + "\" reads to other bytes";
+  // A Modicon register is accepted only as five digits, and shown back as the same five.
+  if ((plcType == kModiconMaster || plcType == kModiconSlave) && shown != text)
+    return "the accepted text is shown as \"" + shown + "\"";
   return {};
 }
 
