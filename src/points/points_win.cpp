@@ -4,6 +4,7 @@
 
 #include "database/database.h"
 #include "editors/warning_dialog.h"
+#include "platform/ui/services.h"
 #include "points/alarm_dialog.h"
 #include "points/points_list.h"
 #include "resources/points_templates.h"
@@ -58,6 +59,8 @@ PointsWin::PointsWin(ui::Owner* parent) : ui::Window(parent, kPointsListCaption)
   AnalogChanged = false;
   SetMenu(PointsListMenu());
   SetInitialSize({kWindowWidth, kWindowRows * kDefaultRowHeight});
+  // Centred across the screen, just below its top edge.
+  SetInitialPosition({(ui::ScreenSize().cx - kWindowWidth) / 2, 20});
   SetScroller(kDefaultRowHeight, kMaxScroll);
   OnCommand(CM_WINEXIT, [this] { CmWinExit(); });
   OnCommand(CM_WINCANCEL, [this] { CmWinCancel(); });
@@ -110,6 +113,8 @@ void PointsWin::Paint(ui::DC& dc) {
   if (measured > 0 && measured != rowHeight_) {
     rowHeight_ = measured;
     SetScroller(rowHeight_, kMaxScroll);
+    // Every row of the window whole, the last point too, in whatever height the font has.
+    ResizeClient({ClientSize().cx, kWindowRows * rowHeight_});
   }
   const int width = std::max(ClientSize().cx, dc.DeviceSize().cx);
   const ui::Color black = ToColor(RowColor::Black);
