@@ -249,7 +249,7 @@ bool PointsWin::CanClose() {
     }
   }
   pointson = 1;
-  if (AllDirectoriesClosed()) pgmon = fileon = 1;
+  UpdateAvailability();
   for (std::size_t i = 0; i < kGroupCount; ++i) GroupOnFlag(i) = 1;
   return true;
 }

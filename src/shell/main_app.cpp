@@ -48,12 +48,8 @@ Main::Main() : self_(std::make_shared<Main*>(this)) {
   fileData_.defaultExt = "dat";
   fileData_.hideReadOnly = true;
   fileData_.overwritePrompt = true;
-  PWinOpen = false;
   startupDeadline_ = platform::GetClock().NowMs() + kStartupMessageDelayMs;
   startupPending_ = true;
-  fileon = pgmon = pointson = diron = 1;
-  for (std::size_t i = 0; i < kDirectoryCount; ++i) DirOnFlag(i) = 1;
-  for (std::size_t i = 0; i < kGroupCount; ++i) GroupOnFlag(i) = 1;
   // Before a database write the programming dialog offers the summary: it runs modally, owned by
   // the dialog, in place of any summary window already open.
   SetSummaryHook([](ui::Owner* parent) {

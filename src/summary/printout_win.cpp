@@ -80,14 +80,10 @@ PrintoutWin::PrintoutWin(ui::Owner* parent) : ui::Window(parent, kSummaryCaption
   OnEnable(CM_NEXTPAGE, [this] { return nextOn_; });
   OnEnable(CM_LASTPAGE, [this] { return lastOn_; });
   PWin = this;
-  PWinOpen = true;
 }
 
 PrintoutWin::~PrintoutWin() {
-  if (PWin == this) {
-    PWin = nullptr;
-    PWinOpen = false;
-  }
+  if (PWin == this) PWin = nullptr;
 }
 
 void PrintoutWin::ResetPages() {

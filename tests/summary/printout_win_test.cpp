@@ -46,7 +46,6 @@ class PrintoutWinTest : public ::testing::Test {
 TEST_F(PrintoutWinTest, OpensOnGeneralWithItsMenu) {
   PrintoutWin* w = Open();
   EXPECT_EQ(PWin, w);
-  EXPECT_TRUE(PWinOpen);
   EXPECT_EQ(w->Caption(), "SUMMARY");
   EXPECT_EQ(w->Menu()->name, "1005");
   EXPECT_EQ(w->Mode(), Section::General);
@@ -55,7 +54,6 @@ TEST_F(PrintoutWinTest, OpensOnGeneralWithItsMenu) {
   EXPECT_FALSE(w->IsCommandEnabled(CM_LASTPAGE));
   w->Command(CM_WINCLOSE);
   EXPECT_EQ(PWin, nullptr);
-  EXPECT_FALSE(PWinOpen);
 }
 
 TEST_F(PrintoutWinTest, GroupsHaveTwoPages) {
