@@ -442,6 +442,19 @@ TEST_F(KeyboardGuiTest, LineEditorEnterInLastArgumentIsOkAndEscapeOnDialQuestion
   EXPECT_EQ(record.value[0], "0000");
 }
 
+// An editor opens with the text of its first field selected, ready to be typed over.
+TEST_F(KeyboardGuiTest, EditorsOpenWithTheFirstFieldSelected) {
+  ModalScript script({[](QWidget* w) {
+    QApplication::processEvents();
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->text().isEmpty());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    Press(w, Qt::Key_Escape);
+  }});
+  app_->Frame()->Command(GroupCommand(0));
+}
+
 // The summary's page commands on the menu bar grey and ungrey as the pages turn, without a menu
 // ever being opened.
 TEST_F(KeyboardGuiTest, SummaryPageCommandsFollowThePage) {
