@@ -25,7 +25,6 @@ uint8_t fileon = 1, pgmon = 1, pointson = 1, diron = 1;
 uint8_t dirAon = 1, dirBon = 1, dirCon = 1, dirDon = 1, dirEon = 1, dirFon = 1;
 uint8_t grp1on = 1, grp2on = 1, grp3on = 1, grp4on = 1, grp5on = 1, grp6on = 1, grp7on = 1,
         grp8on = 1;
-bool PWinOpen = false;
 
 namespace {
 
@@ -54,6 +53,10 @@ bool AllDirectoriesClosed() {
   return true;
 }
 
+void UpdateAvailability() {
+  fileon = pgmon = (pointson != 0 && AllDirectoriesClosed()) ? 1 : 0;
+}
+
 uint8_t& GroupOnFlag(std::size_t i) {
   return *kGroupFlags[i];
 }
@@ -75,7 +78,6 @@ void ResetProcessState() {
   fileon = pgmon = pointson = diron = 1;
   for (auto* flag : kDirFlags) *flag = 1;
   for (auto* flag : kGroupFlags) *flag = 1;
-  PWinOpen = false;
 }
 
 std::array<uint8_t, dbasesize> GetImage() {

@@ -35,13 +35,16 @@ extern std::string startingDir;      // folder the program was started in
 extern uint8_t fileon, pgmon, pointson, diron;
 extern uint8_t dirAon, dirBon, dirCon, dirDon, dirEon, dirFon;
 extern uint8_t grp1on, grp2on, grp3on, grp4on, grp5on, grp6on, grp7on, grp8on;
-extern bool PWinOpen;  // the summary window exists (one at a time)
 
 // The availability flag of directory i (0..5) and group i (0..7), for code that loops.
 uint8_t& DirOnFlag(std::size_t i);
 uint8_t& GroupOnFlag(std::size_t i);
 // True while no directory window is open (every directory's flag is 1).
 bool AllDirectoriesClosed();
+// Derives `fileon` and `pgmon` from the windows that are open: the file commands and Program wait
+// while the points list (`pointson` 0) or any directory window (its flag 0) is open. A window
+// that opens or closes sets its own flag and then calls this.
+void UpdateAvailability();
 
 // Zeroes the records and puts every flag and global above back to its start value.
 void ResetProcessState();

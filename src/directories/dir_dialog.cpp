@@ -184,9 +184,12 @@ bool DirDialog::EvControlKey(int id, int key, int) {
   const bool inSelect = select >= 0 && select < kSlots;
   const bool inValue = value >= 0 && value < kSlots;
   if (key == ui::key::Return && inValue) {
-    // Enter in an argument moves on to the next used slot; it never closes the editor.
-    if (current_ < kLastSlot && !working_.command[static_cast<std::size_t>(current_) + 1].empty())
+    // Enter in an argument moves on to the next used slot; in the last used one it is OK.
+    if (current_ < kLastSlot && !working_.command[static_cast<std::size_t>(current_) + 1].empty()) {
       UpdateSelect(current_ + 1);
+      return true;
+    }
+    CmWinExit();
     return true;
   }
   if (key != ui::key::Tab) return false;
@@ -227,9 +230,10 @@ bool DirDialog::CanClose() {
     *record_ = working_;
     return true;
   }
+  // Yes stops to change the value; Escape backs out of the OK as well (nothing stored).
   const auto finding = CheckOk(working_, [this](const OkFinding& f) {
-    return ui::MessageBox(this, f.message, "Warning", ui::Buttons::YesNo, ui::Icon::Exclamation) ==
-           ui::IDYES;
+    return ui::MessageBox(this, f.message, "Warning", ui::Buttons::YesNo, ui::Icon::Exclamation) !=
+           ui::IDNO;
   });
   if (finding) {
     if (!finding->warning)

@@ -14,7 +14,12 @@ namespace kvr {
 using namespace resources;
 
 DirWin* DW = nullptr;
-int DirsOpen = 0;
+
+OpenDirectoryCount::operator int() const {
+  int open = 0;
+  for (std::size_t i = 0; i < kDirectoryCount; ++i) open += DirOnFlag(i) == 0 ? 1 : 0;
+  return open;
+}
 
 namespace {
 
@@ -70,7 +75,7 @@ bool OpenDirWin(int directory, ui::Owner* parent) {
 DirWin::DirWin(int directory, ui::Owner* parent)
     : ui::Window(parent, DirWinCaption(directory)), directory_(directory) {
   DirOnFlag(static_cast<std::size_t>(directory_)) = 0;
-  pgmon = fileon = 0;
+  UpdateAvailability();
   SetMenu(DirWinMenu());
   SetInitialSize({kWindowWidth, kWindowRows * (kDefaultRowHeight + 2)});
   OnCommand(CM_DIR_WINEXIT, [this] { CmWinExit(); });
@@ -78,7 +83,6 @@ DirWin::DirWin(int directory, ui::Owner* parent)
   OnCommand(CM_DIR_EDITLINE, [this] { EditLine(); });
   OnCommand(CM_DIR_INSERTLINE, [this] { InsertLine(); });
   OnCommand(CM_DIR_DELETELINE, [this] { DeleteLine(); });
-  ++DirsOpen;
   DW = this;
 }
 
@@ -86,8 +90,7 @@ DirWin::~DirWin() {
   if (!released_) {
     // Destroyed without the close query (the application going away): give the flags back.
     DirOnFlag(static_cast<std::size_t>(directory_)) = 1;
-    if (AllDirectoriesClosed() && pointson) pgmon = fileon = 1;
-    --DirsOpen;
+    UpdateAvailability();
   }
   if (DW == this) DW = nullptr;
 }
@@ -271,8 +274,7 @@ bool DirWin::CanClose() {
   }
   released_ = true;
   DirOnFlag(static_cast<std::size_t>(directory_)) = 1;
-  if (AllDirectoriesClosed() && pointson) pgmon = fileon = 1;
-  --DirsOpen;
+  UpdateAvailability();
   return true;
 }
 

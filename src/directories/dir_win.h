@@ -54,9 +54,14 @@ class DirWin : public ui::Window {
   bool released_ = false;  // the availability flags are given back
 };
 
-// The directory window created last (nullptr once it is gone) and the number of open ones.
+// The directory window created last (nullptr once it is gone).
 extern DirWin* DW;
-extern int DirsOpen;
+
+// The number of open directory windows, counted from the directories' flags; reads as an int.
+struct OpenDirectoryCount {
+  operator int() const;
+};
+inline constexpr OpenDirectoryCount DirsOpen{};
 
 // Opens the window of directory 0..5 unless it is open already; false when it was.
 bool OpenDirWin(int directory, ui::Owner* parent);

@@ -24,6 +24,8 @@ WarningDialog::WarningDialog(ui::Owner* parent, std::string_view name)
 
 void WarningDialog::SetupWindow() {
   SetText(IDC_WARNING_LINE1, "All changes made to " + name_ + " will be lost.");
+  // Enter keeps the changes: No is the default and has the focus.
+  Focus(IDC_WARNING_NO);
 }
 
 int RunWarningDialog(ui::Owner* parent, std::string_view name) {

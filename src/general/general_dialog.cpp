@@ -112,8 +112,9 @@ bool GeneralDialog::CanClose() {
 
   const std::string tap = GetText(IDC_GEN_TAP_PASSWORD);
   if (ExitRequested() && tap.compare(0, 3, kTapPrefix) != 0) {
-    if (ui::MessageBox(this, kTapQuestion, "Warning", ui::Buttons::YesNo, ui::Icon::Question) ==
-        ui::IDYES) {
+    // Yes goes back to the password; Escape backs out of the OK too.
+    if (ui::MessageBox(this, kTapQuestion, "Warning", ui::Buttons::YesNo, ui::Icon::Question) !=
+        ui::IDNO) {
       FocusField(IDC_GEN_TAP_PASSWORD);
       return false;
     }
@@ -125,7 +126,8 @@ bool GeneralDialog::CanClose() {
     if (GetSelIndex(IDC_GEN_RINGS) < 0) return Refuse(IDC_GEN_RINGS, kSelectRings, false);
     if (GetSelIndex(IDC_GEN_PRINTER_BAUD) < 0)
       return Refuse(IDC_GEN_PRINTER_BAUD, kSelectPrinterBaud, false);
-    if (!IsKnownPlcType(working_.PlcType())) return Refuse(IDC_GEN_PLC_COMMS, kSelectPlcType, false);
+    if (!IsKnownPlcType(working_.PlcType()))
+      return Refuse(IDC_GEN_PLC_COMMS, kSelectPlcType, false);
   }
 
   if (differs) DatabaseChanged = true;

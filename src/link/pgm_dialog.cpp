@@ -139,6 +139,11 @@ void PgmDialog::CmRecord() {
 }
 
 void PgmDialog::CmClear() {
+  // The unit's recordings cannot be had back: ask first, with No for a stray Enter.
+  if (ui::MessageBox(this, "Clear every voice message in the unit? This cannot be undone.",
+                     "Question", ui::Buttons::YesNo, ui::Icon::Question,
+                     ui::DefaultButton::Second) != ui::IDYES)
+    return;
   RunOperation([this] { engine_.Clear(); });
 }
 

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "database/field_text.h"
 #include "editors/warning_dialog.h"
+#include "platform/ui/services.h"
 #include "points/alarm_dialog.h"
 #include "points/points_list.h"
 #include "resources/points_templates.h"
@@ -59,6 +60,8 @@ PointsWin::PointsWin(ui::Owner* parent) : ui::Window(parent, kPointsListCaption)
   AnalogChanged = false;
   SetMenu(PointsListMenu());
   SetInitialSize({kWindowWidth, kWindowRows * kDefaultRowHeight});
+  // Centred across the screen, just below its top edge.
+  SetInitialPosition({(ui::ScreenSize().cx - kWindowWidth) / 2, 20});
   SetScroller(kDefaultRowHeight, kMaxScroll);
   OnCommand(CM_WINEXIT, [this] { CmWinExit(); });
   OnCommand(CM_WINCANCEL, [this] { CmWinCancel(); });
@@ -117,6 +120,8 @@ void PointsWin::Paint(ui::DC& dc) {
   if (measured > 0 && measured != rowHeight_) {
     rowHeight_ = measured;
     SetScroller(rowHeight_, kMaxScroll);
+    // Every row of the window whole, the last point too, in whatever height the font has.
+    ResizeClient({ClientSize().cx, kWindowRows * rowHeight_});
   }
   const int width = std::max(ClientSize().cx, dc.DeviceSize().cx);
   const ui::Color black = ToColor(RowColor::Black);
@@ -259,7 +264,7 @@ bool PointsWin::CanClose() {
     }
   }
   pointson = 1;
-  if (AllDirectoriesClosed()) pgmon = fileon = 1;
+  UpdateAvailability();
   for (std::size_t i = 0; i < kGroupCount; ++i) GroupOnFlag(i) = 1;
   return true;
 }

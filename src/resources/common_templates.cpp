@@ -14,8 +14,8 @@ const ui::DialogTemplate& WarningTemplate() {
     t.controls = {
         Span(Control(IDC_WARNING_LINE1, ControlKind::Static, "", 0, 0), 2),
         Span(Control(IDC_WARNING_LINE2, ControlKind::Static, "Proceed?", 1, 0), 2),
-        Control(IDC_WARNING_YES, ControlKind::DefButton, "&Yes", 2, 0),
-        Control(IDC_WARNING_NO, ControlKind::Button, "&No", 2, 1),
+        Control(IDC_WARNING_YES, ControlKind::Button, "&Yes", 2, 0),
+        Control(IDC_WARNING_NO, ControlKind::DefButton, "&No", 2, 1),
     };
     return t;
   }();

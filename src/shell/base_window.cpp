@@ -230,7 +230,8 @@ void BaseWindow::CmGroup(int index) {
 void BaseWindow::CmPoints() {
   // One list at a time; while it is open the file and programming commands wait for it.
   if (PW != nullptr) return;
-  pointson = pgmon = fileon = 0;
+  pointson = 0;
+  UpdateAvailability();
   (new PointsWin(Owner()))->Create();
 }
 

@@ -1,10 +1,13 @@
 #include "shell/main_app.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "database/dat_file.h"
 #include "database/database.h"
 #include "database/examples.h"
+#include "directories/dir_win.h"
 #include "link/pgm_dialog.h"
 #include "platform/clock.h"
 #include "platform/ui/types.h"
@@ -31,6 +34,8 @@ bool MainFrame::CanClose() {
 
 // The main window is gone: the event loop has nothing left to run.
 void MainFrame::CleanupWindow() {
+  for (ui::Window* w : ui::Window::OwnedWindows(this))
+    if (ui::Window::IsOpen(w)) w->Destroy();
   if (PW != nullptr) PW->Destroy();
   if (summary::PWin != nullptr) summary::PWin->Destroy();
   ui::Quit(0);
@@ -43,12 +48,8 @@ Main::Main() : self_(std::make_shared<Main*>(this)) {
   fileData_.defaultExt = "dat";
   fileData_.hideReadOnly = true;
   fileData_.overwritePrompt = true;
-  PWinOpen = false;
   startupDeadline_ = platform::GetClock().NowMs() + kStartupMessageDelayMs;
   startupPending_ = true;
-  fileon = pgmon = pointson = diron = 1;
-  for (std::size_t i = 0; i < kDirectoryCount; ++i) DirOnFlag(i) = 1;
-  for (std::size_t i = 0; i < kGroupCount; ++i) GroupOnFlag(i) = 1;
   // Before a database write the programming dialog offers the summary: it runs modally, owned by
   // the dialog, in place of any summary window already open.
   SetSummaryHook([](ui::Owner* parent) {
@@ -174,15 +175,22 @@ bool Main::CheckFileExt() const {
   return kvr::CheckPathExt(fileData_.fileName);
 }
 
-bool Main::DataGone() {
-  if (!DatabaseChanged) return false;
+int Main::AskSaveBeforeOpen() {
+  if (!DatabaseChanged) return ui::IDNO;
   return ui::MessageBox(frame_.get(), "Do you want to save changed data?", "Query",
-                        ui::Buttons::YesNo, ui::Icon::Question) == ui::IDYES;
+                        ui::Buttons::YesNo, ui::Icon::Question);
+}
+
+bool Main::DataGone() {
+  return AskSaveBeforeOpen() == ui::IDYES;
 }
 
 void Main::CmFileOpen() {
-  // The answer to the save question does not stop the Open, whatever Save As does.
-  if (DataGone()) CmFileSaveAs();
+  // The answer to the save question does not stop the Open, whatever Save As does; Escape on
+  // it backs out of the Open.
+  const int answer = AskSaveBeforeOpen();
+  if (answer == ui::IDCANCEL) return;
+  if (answer == ui::IDYES) CmFileSaveAs();
   fileData_.fileName = workingFile;
   if (!ui::OpenFileDialog(frame_.get(), fileData_)) return;
   if (!CheckFileExt()) {
@@ -261,16 +269,33 @@ bool Main::CeClearDbase() const {
 
 // ---- Closing ----
 
+std::vector<ui::Window*> Main::ListWindows() const {
+  // The points list, the directories A to F, the summary, then anything else the frame owns.
+  auto rank = [](ui::Window* w) {
+    if (w == PW) return 0;
+    if (auto* d = dynamic_cast<DirWin*>(w)) return 1 + d->DirIndex();
+    if (w == summary::PWin) return 1 + static_cast<int>(kDirectoryCount);
+    return 2 + static_cast<int>(kDirectoryCount);
+  };
+  std::vector<ui::Window*> windows = ui::Window::OwnedWindows(frame_.get());
+  std::stable_sort(windows.begin(), windows.end(),
+                   [&](ui::Window* a, ui::Window* b) { return rank(a) < rank(b); });
+  return windows;
+}
+
 bool Main::CanClose() {
-  // The points list holds edits of its own: it asks about them first, and goes once it agrees.
-  if (PW != nullptr) {
-    if (!PW->CanClose()) return false;
-    PW->Destroy();
+  // The list windows hold edits of their own: each is asked in turn, as its own Exit would ask,
+  // and goes once it agrees; the first that refuses keeps the application open.
+  for (ui::Window* w : ListWindows()) {
+    if (!ui::Window::IsOpen(w)) continue;  // gone with an earlier one
+    if (!w->CanClose()) return false;
+    w->Destroy();
   }
   if (!DatabaseChanged) return true;
   int answer =
       ui::MessageBox(frame_.get(), "Do you want to save changed data before closing application?",
                      "Query", ui::Buttons::YesNo, ui::Icon::Question);
+  if (answer == ui::IDCANCEL) return false;  // Escape: back to work, nothing lost
   if (answer != ui::IDYES) return true;
   // With no working file yet (the first start) there is nowhere to save: ask for a name.
   // A save that failed or was cancelled has already said why; stay open so nothing is lost.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
@@ -65,7 +66,8 @@ class Main {
   void CmHelpUsing();
   void CmHelpAbout();
 
-  // The close query of the main window.
+  // The close query of the main window: every open list window first (points list, directories
+  // A to F, summary), then the save question.
   bool CanClose();
 
   // The deferred start-up messages: shown once, from the event loop, after the start-up delay.
@@ -93,6 +95,10 @@ class Main {
   void ShowFileError(const char* text, const std::string& cause = "");
   void SetFileCaption(const std::string& path);
   void ScheduleStartupMessages();
+  // The save question before an Open: IDYES, IDNO, or IDCANCEL (Escape); IDNO when nothing changed.
+  int AskSaveBeforeOpen();
+  // The list windows the frame owns, in the order the close query asks them.
+  std::vector<ui::Window*> ListWindows() const;
 
   std::unique_ptr<BaseWindow> client_;
   std::unique_ptr<MainFrame> frame_;

@@ -56,6 +56,9 @@ class SummaryPrintout final : public ui::Printout {
 PrintoutWin::PrintoutWin(ui::Owner* parent) : ui::Window(parent, kSummaryCaption) {
   SetMenu(SummaryMenu());
   SetInitialSize({kWindowWidth, kWindowLines * lineHeight_});
+  // Centred across the screen, a third of the way down the room it leaves.
+  const ui::Size screen = ui::ScreenSize();
+  SetInitialPosition({(screen.cx - InitialSize().cx) / 2, (screen.cy - InitialSize().cy) / 3});
   SetScroller(lineHeight_, kScrollLines);
   ResetPages();
   OnCommand(CM_WINCLOSE, [this] { CloseWindow(); });
@@ -73,14 +76,10 @@ PrintoutWin::PrintoutWin(ui::Owner* parent) : ui::Window(parent, kSummaryCaption
   OnEnable(CM_NEXTPAGE, [this] { return nextOn_; });
   OnEnable(CM_LASTPAGE, [this] { return lastOn_; });
   PWin = this;
-  PWinOpen = true;
 }
 
 PrintoutWin::~PrintoutWin() {
-  if (PWin == this) {
-    PWin = nullptr;
-    PWinOpen = false;
-  }
+  if (PWin == this) PWin = nullptr;
 }
 
 void PrintoutWin::ResetPages() {
@@ -231,6 +230,8 @@ void PrintoutWin::CmPrintSummary() {
     if (!ui::PrintToPdf(printout, data.fileName))
       ui::MessageBox(this, "The PDF file could not be written.", "Print", ui::Buttons::Ok,
                      ui::Icon::Exclamation);
+    else if (auto* main = dynamic_cast<ui::Frame*>(Parent()))
+      main->SetStatusText("Summary saved to " + data.fileName);
   }
   Refresh();
 }

@@ -166,7 +166,6 @@ TEST_F(DatabaseTest, ResetProcessStateRestoresEveryFlag) {
   fileon = pgmon = pointson = diron = 0;
   for (std::size_t i = 0; i < kDirectoryCount; ++i) DirOnFlag(i) = 0;
   for (std::size_t i = 0; i < kGroupCount; ++i) GroupOnFlag(i) = 0;
-  PWinOpen = true;
 
   ResetProcessState();
   EXPECT_EQ(GetImage(), (std::array<uint8_t, dbasesize>{}));
@@ -180,7 +179,6 @@ TEST_F(DatabaseTest, ResetProcessStateRestoresEveryFlag) {
   EXPECT_EQ(fileon + pgmon + pointson + diron, 4);
   EXPECT_EQ(dirAon + dirBon + dirCon + dirDon + dirEon + dirFon, 6);
   EXPECT_EQ(grp1on + grp2on + grp3on + grp4on + grp5on + grp6on + grp7on + grp8on, 8);
-  EXPECT_FALSE(PWinOpen);
 }
 
 }  // namespace

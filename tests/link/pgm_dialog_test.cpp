@@ -324,6 +324,14 @@ TEST_F(PgmDialogTest, VoiceButtonsRunTheirOperationsInTheirWindows) {
     EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Voice data read from the KVR");
     d.UserClick(IDC_PGM_RECORD);
     EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Recording session ended.");
+    // Clear asks first: No (or Escape) leaves the unit's voices alone.
+    for (int answer : {ui::IDNO, ui::IDCANCEL}) {
+      ui.QueueAnswer(answer);
+      d.UserClick(IDC_PGM_CLEAR);
+      EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Recording session ended.");
+      EXPECT_FALSE(unit.voice().empty());
+    }
+    ui.QueueAnswer(ui::IDYES);
     d.UserClick(IDC_PGM_CLEAR);
     EXPECT_EQ(d.GetText(IDC_PGM_STATUS), "Voice messages have been cleared.");
     EXPECT_TRUE(unit.voice().empty());
@@ -332,7 +340,13 @@ TEST_F(PgmDialogTest, VoiceButtonsRunTheirOperationsInTheirWindows) {
   std::ifstream in("out.msg", std::ios::binary);
   EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), voice);
   EXPECT_FALSE(fs::exists("voice.tmp"));
-  EXPECT_TRUE(ui.MessageBoxes().empty());  // no question before voices
+  // The only questions: Clear's, with No for Enter.
+  ASSERT_EQ(ui.MessageBoxes().size(), 3u);
+  for (const auto& box : ui.MessageBoxes()) {
+    EXPECT_EQ(box.text, "Clear every voice message in the unit? This cannot be undone.");
+    EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(box.defaultButton, ui::DefaultButton::Second);
+  }
 
   // The file dialogs: open over the main window (no owner here), save over the dialog.
   ASSERT_EQ(ui.FileDialogs().size(), 2u);

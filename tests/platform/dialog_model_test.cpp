@@ -119,6 +119,39 @@ TEST(DialogModel, FocusChangesRunKillFocusThenSetFocus) {
   EXPECT_EQ(d.FocusId(), kCheck);
 }
 
+// The program moving the focus tells the controls as the user moving it does; a kill-focus handler
+// that moves the focus on has the last word and is not told twice.
+TEST(DialogModel, FocusFromTheProgramNotifiesAsTheUsersDoes) {
+  SampleDialog d;
+  std::vector<std::string> events;
+  for (int id : {kName, kCheck, kList}) {
+    d.OnSetFocus(id, [&, id] { events.push_back("set " + std::to_string(id)); });
+    d.OnKillFocus(id, [&, id] { events.push_back("kill " + std::to_string(id)); });
+  }
+  d.Focus(kName);
+  d.Focus(kName);  // no change, no events
+  d.Focus(kCheck);
+  EXPECT_THAT(events, ElementsAre("set 100", "kill 100", "set 300"));
+  EXPECT_EQ(d.FocusId(), kCheck);
+
+  // Leaving the check box sends the focus to the list instead, whether the user or the program
+  // moves it.
+  d.OnKillFocus(kCheck, [&] {
+    events.push_back("kill 300");
+    d.Focus(kList);
+  });
+  for (bool byUser : {false, true}) {
+    d.Focus(kCheck);
+    events.clear();
+    if (byUser)
+      d.UserFocus(kName);
+    else
+      d.Focus(kName);
+    EXPECT_THAT(events, ElementsAre("kill 300", "set " + std::to_string(kList))) << byUser;
+    EXPECT_EQ(d.FocusId(), kList);
+  }
+}
+
 // How the standard buttons, the close box and CloseWindow end a dialog.
 TEST(DialogModel, EndingRoutes) {
   struct Case {

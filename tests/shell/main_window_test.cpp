@@ -2,7 +2,10 @@
 // editors that are not in this build yet.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "directories/dir_win.h"
 #include "kvr_version.h"
@@ -13,6 +16,7 @@
 #include "resources/link_templates.h"
 #include "resources/points_templates.h"
 #include "resources/shell_resources.h"
+#include "resources/summary_resources.h"
 #include "shell/base_window.h"
 #include "shell_fixture.h"
 #include "summary/printout_win.h"
@@ -214,6 +218,49 @@ TEST_F(MainWindowTest, SummaryOpensOneWindowAtATime) {
   ASSERT_NE(summary::PWin, nullptr);
   EXPECT_EQ(summary::PWin->Mode(), summary::Section::General);
   EXPECT_EQ(ui_.OpenWindows().size(), 3u) << "the frame, its client and one summary";
+}
+
+// A summary saved as a PDF (no printer here) says so on the main window's status line.
+TEST_F(MainWindowTest, SummarySavedAsPdfSaysSoOnTheStatusLine) {
+  ui_.SetPrinterAvailable(false);
+  EXPECT_TRUE(Frame().Command(CM_SUMMARY));
+  ASSERT_NE(summary::PWin, nullptr);
+  ui_.QueueAnswer(ui::IDYES);
+  const std::string path = (std::filesystem::current_path() / "site.pdf").string();
+  ui_.QueueFile(path);
+  summary::PWin->Command(resources::CM_PRINTSUMMARY);
+  EXPECT_EQ(Frame().StatusText(), "Summary saved to " + path);
+}
+
+// Escape on the save question at exit keeps the program open; the directory windows are asked
+// first, in order, and the first that keeps its edits keeps the program open.
+TEST_F(MainWindowTest, ExitAsksTheDirectoryWindowsInOrderAndEscapeStays) {
+  EXPECT_TRUE(Frame().Command(CM_DIRC));
+  DirWin* c = DW;
+  EXPECT_TRUE(Frame().Command(CM_DIRA));
+  DirWin* a = DW;
+  a->DeleteLine();
+  c->DeleteLine();
+  std::vector<std::string> asked;
+  ui_.OnDialog("WARNING", [&](ui::Dialog& d) {
+    asked.push_back(d.GetText(resources::IDC_WARNING_LINE1));
+    d.UserClick(resources::IDC_WARNING_NO);
+  });
+  EXPECT_FALSE(app_->CanClose());
+  ASSERT_EQ(asked.size(), 1u) << "A refused: C was not asked";
+  EXPECT_TRUE(ui::Window::IsOpen(a));
+  EXPECT_TRUE(ui::Window::IsOpen(c));
+  ui_.OnDialog("WARNING", [&](ui::Dialog& d) {
+    asked.push_back(d.GetText(resources::IDC_WARNING_LINE1));
+    d.UserClick(resources::IDC_WARNING_YES);
+  });
+  ui_.QueueAnswer(ui::IDCANCEL);  // Escape on the save question
+  EXPECT_FALSE(app_->CanClose());
+  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_FALSE(ui::Window::IsOpen(a));
+  EXPECT_FALSE(ui::Window::IsOpen(c));
+  EXPECT_EQ(ui_.MessageBoxes().back().text,
+            "Do you want to save changed data before closing application?");
 }
 
 // "&Write to KVR" offers the summary first: it runs modally, owned by the programming dialog,

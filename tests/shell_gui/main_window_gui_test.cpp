@@ -53,9 +53,10 @@ class ShellGuiTest : public ::testing::Test {
     return qobject_cast<QMainWindow*>(static_cast<QWidget*>(app_->Frame()->NativeHandle()));
   }
 
-  // Runs `step` on the next modal widget that appears (polled from the event loop).
-  static void WhenModal(std::function<bool(QWidget*)> step) {
-    auto* timer = new QTimer;
+  // Runs `step` on the next modal widget that appears (polled from the event loop). The poll
+  // ends with the test at the latest.
+  void WhenModal(std::function<bool(QWidget*)> step) {
+    auto* timer = new QTimer(&polls_);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -72,6 +73,7 @@ class ShellGuiTest : public ::testing::Test {
   }
 
   qtui::QtBackend backend_;
+  QObject polls_;
   std::unique_ptr<Main> app_;
   testing::ScratchDir scratch_{true};  // the current folder: KVR.cfg and KVR.dat go there
 };

@@ -50,7 +50,6 @@ class PrintoutWinTest : public ::testing::Test {
 TEST_F(PrintoutWinTest, OpensOnGeneralWithItsMenu) {
   PrintoutWin* w = Open();
   EXPECT_EQ(PWin, w);
-  EXPECT_TRUE(PWinOpen);
   EXPECT_EQ(w->Caption(), "SUMMARY");
   EXPECT_EQ(w->Menu()->name, "1005");
   EXPECT_EQ(w->Mode(), Section::General);
@@ -59,7 +58,6 @@ TEST_F(PrintoutWinTest, OpensOnGeneralWithItsMenu) {
   EXPECT_FALSE(w->IsCommandEnabled(CM_LASTPAGE));
   w->Command(CM_WINCLOSE);
   EXPECT_EQ(PWin, nullptr);
-  EXPECT_FALSE(PWinOpen);
 }
 
 TEST_F(PrintoutWinTest, GroupsHaveTwoPages) {

@@ -314,7 +314,8 @@ int HeadlessBackend::MessageBox(ui::Owner* owner, std::string_view text, std::st
     } else {
       int a = answers_.front();
       answers_.pop_front();
-      bool fits = yesNo ? (a == IDYES || a == IDNO) : (a == IDOK || a == IDCANCEL);
+      // Escape closes a Yes/No box with IDCANCEL: the question backed out of.
+      bool fits = yesNo ? (a == IDYES || a == IDNO || a == IDCANCEL) : (a == IDOK || a == IDCANCEL);
       if (!fits) {
         Error("answer " + std::to_string(a) + " does not fit the " + ButtonsName(buttons) +
               " box \"" + r.text + "\"");

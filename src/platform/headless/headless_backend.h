@@ -28,8 +28,9 @@
 // Message boxes. Yes/No and OK/Cancel boxes take the next answer from the queue; an empty queue is
 // an error (recorded) and answers IDNO or IDCANCEL. OK boxes answer IDOK and take an answer from
 // the queue only when the next queued answer is IDOK, so queued answers for questions are never
-// eaten by error boxes in between. An answer that does not fit the box is an error and the box
-// gives its negative answer. Every box is recorded with its answer.
+// eaten by error boxes in between. A Yes/No box also takes IDCANCEL (Escape on screen). An answer
+// that does not fit the box is an error and the box gives its negative answer. Every box is
+// recorded with its answer.
 //
 // File dialogs take the next queued path (nullopt cancels); an empty queue is an error and cancels.
 // The chosen path gets the default extension when it has none, as on screen.

@@ -1,6 +1,7 @@
 #include "platform/qt/dialog_peer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/icon_painter.h"
@@ -47,6 +49,19 @@ int CharWidth(const QWidget* w) {
   return std::max(1, w->fontMetrics().averageCharWidth());
 }
 
+// The upper-case letter after a single '&', or a null character when there is none.
+QChar MnemonicLetter(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toUpper();
+  }
+  return QChar();
+}
+
 QStringList ToQList(const std::vector<std::string>& items) {
   QStringList out;
   for (const auto& s : items) out << ToQString(s);
@@ -59,8 +74,8 @@ TemplateDialog::TemplateDialog(ui::Dialog& model, QWidget* parent)
     : QDialog(parent), model_(&model), closeBox_(model.Template().closeBox) {
   Build();
   if (!closeBox_) {
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                   ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
+    // A title and nothing else: no close, minimize or maximize button that would do nothing.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   } else {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   }
@@ -333,6 +348,14 @@ void TemplateDialog::Connect(const ui::ControlSpec& def, QWidget* w) {
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && !focusedOnce_) {
+    // The dialog opens with the text of its first field selected, as a refusal leaves it.
+    focusedOnce_ = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, edit, [edit] {
+        if (edit->hasFocus() && !edit->hasSelectedText()) edit->selectAll();
+      });
+  }
   if (event->type() == QEvent::FocusIn && model_ && !syncing_) {
     QVariant id = watched->property("kvrId");
     if (id.isValid()) model_->UserFocus(id.toInt());
@@ -349,8 +372,44 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     // The dialog may end inside UserKey: a taken key is swallowed and nothing else is touched.
     if (id.isValid() && vk != 0 && model_->UserKey(id.toInt(), vk, ModifierBits(key->modifiers())))
       return true;
+    if (PlainMnemonic(watched, key)) return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// A letter typed without Alt does what Alt and the letter do (press the button, focus the field
+// of the label) while the focus is in a control that has no use for letters of its own.
+bool TemplateDialog::PlainMnemonic(QObject* watched, QKeyEvent* key) {
+  if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+  const QString typed = key->text();
+  if (typed.size() != 1 || !typed[0].isLetterOrNumber()) return false;
+  for (QObject* o = watched; o != nullptr && o != this; o = o->parent())
+    if (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
+        qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractItemView*>(o))
+      return false;
+  const QChar wanted = typed[0].toUpper();
+  for (const auto& [id, pointer] : widgets_) {
+    QWidget* w = pointer.data();
+    if (!w || !w->isVisible() || !w->isEnabled()) continue;
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    auto* label = qobject_cast<QLabel*>(w);
+    QString text;
+    if (button)
+      text = button->text();
+    else if (label && label->buddy())
+      text = label->text();
+    else
+      continue;
+    if (MnemonicLetter(text) != wanted) continue;
+    if (label) {
+      label->buddy()->setFocus(Qt::ShortcutFocusReason);
+      return true;
+    }
+    if (!qobject_cast<QPushButton*>(button)) button->setFocus(Qt::ShortcutFocusReason);
+    button->click();  // last: the dialog may end here
+    return true;
+  }
+  return false;
 }
 
 void TemplateDialog::reject() {

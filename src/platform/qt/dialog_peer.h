@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSpacerItem>
 #include <map>
@@ -41,6 +42,7 @@ class TemplateDialog : public QDialog {
   void Connect(const ui::ControlSpec& def, QWidget* w);
   void Watch(QWidget* w, int id);
   void UpdateTabStop(QButtonGroup* group);
+  bool PlainMnemonic(QObject* watched, QKeyEvent* key);
 
   ui::Dialog* model_;
   std::map<int, QPointer<QWidget>> widgets_;
@@ -50,6 +52,7 @@ class TemplateDialog : public QDialog {
   QSpacerItem* titleSpace_ = nullptr;                   // keeps the dialog as wide as its title
   bool closeBox_ = true;
   bool syncing_ = false;
+  bool focusedOnce_ = false;
 };
 
 class QtDialogPeer final : public ui::DialogPeer {

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -95,6 +96,28 @@ class KeyFilter : public QObject {
   };
   std::function<ui::Frame*()> frame_;
   Last last_;
+};
+
+// Escape and the close box end a Yes/No box with no answer (a code no button has).
+class BackOut : public QObject {
+ public:
+  static constexpr int kCode = -1;
+  explicit BackOut(QDialog* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != box_) return false;
+    const bool escape = event->type() == QEvent::KeyPress &&
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (!escape && event->type() != QEvent::Close) return false;
+    event->ignore();
+    box_->done(kCode);
+    return true;
+  }
+
+ private:
+  QDialog* box_;
 };
 
 // Draws every page of a printout on a printer (or a PDF printer); false when it cannot start.
@@ -243,7 +266,8 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
   const bool second = defaultButton == ui::DefaultButton::Second;
   if (buttons == ui::Buttons::YesNo) {
     box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
+    // Escape backs out of the question (IDCANCEL below) instead of answering No.
+    new BackOut(&box);
   } else {
     box.setDefaultButton(second && buttons == ui::Buttons::OkCancel ? QMessageBox::Cancel
                                                                     : QMessageBox::Ok);
@@ -261,8 +285,8 @@ int QtBackend::MessageBox(ui::Owner* owner, std::string_view text, std::string_v
     case QMessageBox::Ok:
       return ui::IDOK;
     default:
-      return buttons == ui::Buttons::YesNo ? ui::IDNO
-                                           : (buttons == ui::Buttons::Ok ? ui::IDOK : ui::IDCANCEL);
+      // Escape or the close box.
+      return buttons == ui::Buttons::Ok ? ui::IDOK : ui::IDCANCEL;
   }
 }
 
@@ -318,9 +342,14 @@ bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(tmp);
     pdf.setDocName(ToQString(printout.Title()));
-    pdf.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
-                        ? QPageSize(QPageSize::Letter)
-                        : QPageSize(QPageSize::A4));
+    if (d_->printer) {
+      // The paper and orientation chosen in the printer set-up.
+      pdf.setPageLayout(d_->printer->pageLayout());
+    } else {
+      pdf.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
+                          ? QPageSize(QPageSize::Letter)
+                          : QPageSize(QPageSize::A4));
+    }
     ok = Render(pdf, printout);
   }
   if (ok) ok = QFile(tmp).size() > 0;
@@ -373,6 +402,13 @@ bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpComm
   viewer->raise();
   viewer->activateWindow();
   return true;
+}
+
+ui::Size QtBackend::ScreenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return ui::Backend::ScreenSize();
+  const QSize size = screen->geometry().size();
+  return {size.width(), size.height()};
 }
 
 void QtBackend::ApplicationNameChanged() {

@@ -50,6 +50,7 @@ class QtBackend : public ui::Backend {
   bool ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
                 int contextId) override;
   void ApplicationNameChanged() override;
+  ui::Size ScreenSize() override;
   void Pump() override;
   void PostDelayed(uint32_t ms, std::function<void()> fn) override;
   int Run(ui::Frame& frame) override;

@@ -166,12 +166,19 @@ std::optional<unsigned> LockIndicators() {
 
 void ReturnActivation(QWidget* owner) {
   QWidget* target = owner ? owner->window() : nullptr;
-  if (!target || !target->isVisible()) target = QApplication::activeModalWidget();
+  // A modal window still running (the owner may be behind it) keeps the activation.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!target || !target->isVisible() || (modal && modal != target && modal->isVisible()))
+    target = modal;
   if (!target) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<QMainWindow*>(w) && w->isVisible()) target = w;
   }
-  if (target && target->isVisible()) target->activateWindow();
+  if (!target || !target->isVisible()) return;
+  target->activateWindow();
+  // The windows it owns stay above it (a progress window over its dialog).
+  for (QWidget* child : target->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isWindow() && child->isVisible()) child->raise();
 }
 
 }  // namespace kvr::qtui

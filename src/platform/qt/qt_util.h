@@ -38,7 +38,8 @@ std::optional<unsigned> LockIndicators();
 // A modal window that `owner` opened has closed: makes the owner's window the active one again.
 // Left alone, the window system may activate nothing (the closed window was the last one it
 // knew), and keys like Alt+H then reach no window until the user clicks one. Without a visible
-// owner: the modal window still open, else the main window.
+// owner: the modal window still open, else the main window. A modal window still open takes the
+// activation from an owner behind it, and the windows the activated one owns are raised over it.
 void ReturnActivation(QWidget* owner);
 
 }  // namespace kvr::qtui

@@ -159,7 +159,11 @@ QAction* MenuBinder::Action(int id, const QString& text) {
   auto* action = new QAction(text, this);
   action->setData(id);
   connect(action, &QAction::triggered, this, [this, id] {
-    if (target_) target_->Command(id);  // last use: the command may close the window
+    if (!target_) return;
+    QPointer<MenuBinder> self = this;
+    target_->Command(id);  // the command may close the window
+    // Commands right on the menu bar never open a menu that would ask: refresh them now.
+    if (self) self->UpdateEnabled();
   });
   actions_.emplace(id, action);
   return action;
@@ -185,8 +189,16 @@ void MenuBinder::UpdateEnabled() {
 // ---------------------------------------------------------------------------------------------
 // Top-level windows
 
+// A window with an owner is a dialog-type window to the window manager (it keeps it above its
+// owner), with the buttons of an ordinary window.
+static Qt::WindowFlags HostFlags(QWidget* owner) {
+  if (!owner) return Qt::Window;
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+}
+
 WindowHost::WindowHost(ui::Window& window, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QWidget(parent, HostFlags(parent)),
       window_(&window),
       canvas_(new Canvas(window)),
       binder_(new MenuBinder(this, &window)) {
@@ -217,6 +229,11 @@ void WindowHost::SyncMenu() {
   }
   binder_->Fill(menuBar_, *menu);
   menuBar_->show();
+  binder_->UpdateEnabled();
+}
+
+void WindowHost::UpdateEnabled() {
+  binder_->UpdateEnabled();
 }
 
 void WindowHost::closeEvent(QCloseEvent* event) {
@@ -382,6 +399,10 @@ QtWindowPeer::QtWindowPeer(ui::Window& window, QWidget* parent, bool embedded) :
     ui::Size size = window.InitialSize();
     if (size.cx <= 0 || size.cy <= 0) size = {640, 480};
     host_->resize(size.cx, size.cy);
+    if (window.HasInitialPosition()) {
+      const ui::Point at = window.InitialPosition();
+      host_->move(std::max(0, at.x), std::max(0, at.y));
+    }
   }
 }
 
@@ -428,6 +449,8 @@ void QtWindowPeer::DestroyWindow() {
 
 void QtWindowPeer::Invalidate() {
   if (canvas_) canvas_->viewport()->update();
+  // What the window shows changed, and with it perhaps what its commands may do.
+  if (host_) host_->UpdateEnabled();
 }
 
 void QtWindowPeer::CaptionChanged() {
@@ -445,6 +468,14 @@ void QtWindowPeer::ScrollerChanged() {
 ui::Size QtWindowPeer::ClientSize() const {
   if (!canvas_) return {};
   return {canvas_->viewport()->width(), canvas_->viewport()->height()};
+}
+
+void QtWindowPeer::ResizeClient(ui::Size client) {
+  if (!host_ || !canvas_) return;
+  // The host holds the menu bar and the canvas: grow or shrink it by what the viewport lacks.
+  const QSize now = canvas_->viewport()->size();
+  host_->resize(host_->width() + client.cx - now.width(),
+                host_->height() + client.cy - now.height());
 }
 
 void* QtWindowPeer::NativeHandle() const {

@@ -77,6 +77,8 @@ class WindowHost : public QWidget {
   void Detach();
   Canvas* GetCanvas() const { return canvas_; }
   void SyncMenu();
+  // Greys the menu commands the window does not allow now.
+  void UpdateEnabled();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -133,6 +135,7 @@ class QtWindowPeer : public ui::WindowPeer {
   void MenuChanged() override;
   void ScrollerChanged() override;
   ui::Size ClientSize() const override;
+  void ResizeClient(ui::Size client) override;
   void* NativeHandle() const override;
   Canvas* GetCanvas() const { return canvas_.data(); }
 

@@ -44,6 +44,8 @@ class WindowPeer {
   virtual void ScrollerChanged() = 0;
   virtual Size ClientSize() const = 0;
   virtual void* NativeHandle() const = 0;
+  // The client area should become `client`; a backend without a screen keeps the size asked for.
+  virtual void ResizeClient(Size client) { (void)client; }
   // Frames only: toolbar, hints, status text, help cursor changed.
   virtual void FrameChanged() {}
 };
@@ -66,6 +68,9 @@ class Backend {
 
   virtual bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command,
                         int contextId) = 0;
+
+  // The screen the windows open on; a backend without one has a 1280 x 1024 desktop.
+  virtual Size ScreenSize() { return {1280, 1024}; }
 
   // ui::ApplicationName() changed; a backend that shows it somewhere takes the new one.
   virtual void ApplicationNameChanged() {}

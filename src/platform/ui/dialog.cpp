@@ -10,7 +10,9 @@ namespace {
 bool IsList(ControlKind k) {
   return k == ControlKind::DropDownList || k == ControlKind::ComboBox || k == ControlKind::ListBox;
 }
-bool IsPushButton(ControlKind k) { return k == ControlKind::Button || k == ControlKind::DefButton; }
+bool IsPushButton(ControlKind k) {
+  return k == ControlKind::Button || k == ControlKind::DefButton;
+}
 }  // namespace
 
 Dialog::Dialog(Owner* parent, const DialogTemplate& tpl)
@@ -31,7 +33,9 @@ Dialog::~Dialog() {
   if (peer_ && created_ && !ended_) peer_->DestroyWindow();
 }
 
-void* Dialog::NativeHandle() const { return peer_ && created_ ? peer_->NativeHandle() : nullptr; }
+void* Dialog::NativeHandle() const {
+  return peer_ && created_ ? peer_->NativeHandle() : nullptr;
+}
 
 int Dialog::Execute() {
   ended_ = false;
@@ -60,7 +64,9 @@ void Dialog::CloseWindow(int result) {
   if (CanClose()) End(result);
 }
 
-void Dialog::Destroy(int result) { End(result); }
+void Dialog::Destroy(int result) {
+  End(result);
+}
 
 void Dialog::End(int result) {
   if (ended_) return;
@@ -227,8 +233,24 @@ void Dialog::SetTooltip(int id, std::string_view tip) {
 }
 
 void Dialog::Focus(int id) {
+  // The program moving the focus notifies like the user moving it: kill-focus on the old control,
+  // set-focus on the new one.
+  const int old = focusId_;
+  if (old != id && old != 0 && !FireKillFocus(old)) return;
   focusId_ = id;
   if (peer_ && created_) peer_->FocusChanged(id);
+  if (old != id) Fire(Notify::SetFocus, id);
+}
+
+bool Dialog::FireKillFocus(int id) {
+  // A kill-focus handler that moves the focus itself must not be told again.
+  if (killing_ == id) return true;
+  const int outer = killing_;
+  killing_ = id;
+  Fire(Notify::KillFocus, id);
+  killing_ = outer;
+  // A handler that moved the focus elsewhere has the last word, as on screen.
+  return focusId_ == id;
 }
 
 void Dialog::SelectAll(int id) {
@@ -299,14 +321,14 @@ void Dialog::UserSelect(int id, int index) {
 void Dialog::UserFocus(int id) {
   int old = focusId_;
   if (old == id) return;
-  if (old != 0) Fire(Notify::KillFocus, old);
-  // A kill-focus handler that moved the focus elsewhere has the last word, as on screen.
-  if (focusId_ != old) return;
+  if (old != 0 && !FireKillFocus(old)) return;
   focusId_ = id;
   Fire(Notify::SetFocus, id);
 }
 
-void Dialog::UserDoubleClick(int id) { Fire(Notify::DblClk, id); }
+void Dialog::UserDoubleClick(int id) {
+  Fire(Notify::DblClk, id);
+}
 
 bool Dialog::UserKey(int id, int key, int modifiers) {
   if (ended_) return false;

@@ -29,11 +29,11 @@ struct ControlState {
   int value = 0;                   // progress bar
   int rangeMin = 0;
   int rangeMax = 100;
-  int limit = 0;                   // edit text limit; 0 none
+  int limit = 0;  // edit text limit; 0 none
   bool readOnly = false;
   bool enabled = true;
   bool visible = true;
-  int selStart = 0;                // selected text of an edit field
+  int selStart = 0;  // selected text of an edit field
   int selEnd = 0;
   std::string tooltip;
 };
@@ -102,6 +102,7 @@ class Dialog : public Owner {
   void SetValue(int id, int value);
   int GetValue(int id) const;
   void SetTooltip(int id, std::string_view tip);
+  // Moves the focus to `id`; fires kill-focus and set-focus as a move by the user does.
   void Focus(int id);
   void SelectAll(int id);  // selects the whole text of an edit field
   int FocusId() const { return focusId_; }
@@ -125,13 +126,13 @@ class Dialog : public Owner {
   // What the user does, as reported by a backend (or a test through the headless backend).
   // Each updates the control's value and then runs the response table.
   void UserSetText(int id, std::string_view text);  // typing; fires Change
-  void UserClick(int id);  // buttons, check boxes, radio buttons; statics with an id
-  void UserSelect(int id, int index);               // list and combo boxes; fires SelChange
-  void UserFocus(int id);                           // fires KillFocus on the old, SetFocus on the new
+  void UserClick(int id);              // buttons, check boxes, radio buttons; statics with an id
+  void UserSelect(int id, int index);  // list and combo boxes; fires SelChange
+  void UserFocus(int id);              // fires KillFocus on the old, SetFocus on the new
   void UserDoubleClick(int id);
   // A key in the focused control; true when the dialog took it (the control must not).
   bool UserKey(int id, int key, int modifiers = 0);
-  void UserClose();                                 // close box or Escape
+  void UserClose();  // close box or Escape
 
   bool Ended() const { return ended_; }
   int Result() const { return result_; }
@@ -143,6 +144,8 @@ class Dialog : public Owner {
   void Fire(Notify what, int id);
   void Changed(int id);
   void End(int result);
+  // Fires kill-focus of `id`; false when a handler moved the focus on.
+  bool FireKillFocus(int id);
 
   Owner* parent_;
   DialogTemplate tpl_;
@@ -151,6 +154,7 @@ class Dialog : public Owner {
   std::map<std::pair<Notify, int>, Handler> handlers_;
   std::unique_ptr<DialogPeer> peer_;
   int focusId_ = 0;
+  int killing_ = 0;  // the control whose kill-focus handler runs
   bool created_ = false;
   bool modal_ = true;
   bool ended_ = false;

@@ -97,6 +97,10 @@ const std::string& ApplicationName() {
   return AppName();
 }
 
+Size ScreenSize() {
+  return GetBackend().ScreenSize();
+}
+
 void Pump() {
   GetBackend().Pump();
 }

@@ -17,7 +17,10 @@ namespace kvr::ui {
 class Owner;
 class Frame;
 
-// A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO. The caption may be empty.
+// A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO. The caption may be empty. Escape
+// (or the close box) on a Yes/No box returns IDCANCEL: the caller backs out of what it was doing
+// (an exit or an editor's close stays cancelled), and a caller that only tests for IDYES treats
+// it as No.
 int MessageBox(Owner* owner, std::string_view text, std::string_view caption,
                Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                DefaultButton defaultButton = DefaultButton::First);
@@ -75,6 +78,9 @@ const std::vector<HelpTopic>& HelpTopics();
 // Opens the help viewer; returns false when there is no such topic. HelpOnHelp shows the topic
 // `contextId` when there is one, else the viewer's own page on itself.
 bool ShowHelp(Owner* owner, const std::string& file, HelpCommand command, int contextId = 0);
+
+// The size of the screen the windows open on, in device pixels.
+Size ScreenSize();
 
 // The program's name: the title of a window that has no caption of its own.
 void SetApplicationName(std::string name);

@@ -6,10 +6,35 @@
 
 namespace kvr::ui {
 
+namespace {
+// Every window on screen, in the order they were created.
+std::vector<Window*>& OnScreen() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+void Forget(const Window* window) {
+  auto& all = OnScreen();
+  all.erase(std::remove(all.begin(), all.end(), window), all.end());
+}
+}  // namespace
+
 Window::Window(Owner* parent, std::string_view caption) : parent_(parent), caption_(caption) {}
 
 Window::~Window() {
+  Forget(this);
   if (peer_ && created_) peer_->DestroyWindow();
+}
+
+std::vector<Window*> Window::OwnedWindows(const Owner* owner) {
+  std::vector<Window*> owned;
+  for (Window* w : OnScreen())
+    if (owner != nullptr && w->parent_ == owner) owned.push_back(w);
+  return owned;
+}
+
+bool Window::IsOpen(const Window* window) {
+  const auto& all = OnScreen();
+  return window != nullptr && std::find(all.begin(), all.end(), window) != all.end();
 }
 
 void* Window::NativeHandle() const {
@@ -21,6 +46,7 @@ void Window::Create() {
   peer_ = GetBackend().CreateWindowPeer(*this);
   created_ = true;
   destroying_ = false;
+  OnScreen().push_back(this);
   SetupWindow();
   peer_->Show();
 }
@@ -31,6 +57,7 @@ void Window::ExecuteModal() {
   peer_ = GetBackend().CreateWindowPeer(*this);
   created_ = true;
   destroying_ = false;
+  OnScreen().push_back(this);
   SetupWindow();
   peer_->RunModal();
   if (created_) Destroy();
@@ -45,6 +72,7 @@ void Window::CloseWindow() {
 void Window::Destroy() {
   if (!created_ || destroying_) return;
   destroying_ = true;
+  Forget(this);
   CleanupWindow();
   DestroyChildren();
   if (peer_) peer_->DestroyWindow();
@@ -68,6 +96,11 @@ void Window::SetCaption(std::string_view caption) {
 Size Window::ClientSize() const {
   if (peer_ && created_) return peer_->ClientSize();
   return initialSize_;
+}
+
+void Window::ResizeClient(Size client) {
+  initialSize_ = client;
+  if (peer_ && created_) peer_->ResizeClient(client);
 }
 
 void Window::SetScroller(int unit, int range) {

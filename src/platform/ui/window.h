@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/menu.h"
@@ -69,9 +70,19 @@ class Window : public Owner {
   const std::string& Caption() const { return caption_; }
   Owner* Parent() const { return parent_; }
   Size ClientSize() const;
+  // Resizes the window so that its client area is `client` (the backend may clamp it).
+  void ResizeClient(Size client);
   // Initial client size in device pixels; 0 lets the backend choose.
   void SetInitialSize(Size size) { initialSize_ = size; }
   Size InitialSize() const { return initialSize_; }
+  // Where the window's top-left corner first goes on the screen; unset lets the backend choose.
+  // The backend may move it to keep the window on the screen.
+  void SetInitialPosition(Point position) {
+    initialPosition_ = position;
+    hasInitialPosition_ = true;
+  }
+  bool HasInitialPosition() const { return hasInitialPosition_; }
+  Point InitialPosition() const { return initialPosition_; }
 
   // Vertical scroller: the document is `range` units of `unit` pixels; the position is in units.
   void SetScroller(int unit, int range);
@@ -93,6 +104,11 @@ class Window : public Owner {
   virtual bool IsCommandEnabled(int id) const;
   bool HandlesCommand(int id) const;
 
+  // The windows on screen that `owner` owns (created with it as their parent), oldest first.
+  static std::vector<Window*> OwnedWindows(const Owner* owner);
+  // Whether `window` is a window on screen (it may have been closed and deleted since).
+  static bool IsOpen(const Window* window);
+
   WindowPeer* Peer() const { return peer_.get(); }
   // Backend use: the window went away on screen (closed by the system after CanClose).
   void PeerDestroyed();
@@ -110,6 +126,8 @@ class Window : public Owner {
   std::unique_ptr<MenuSpec> menu_;
   std::unique_ptr<WindowPeer> peer_;
   Size initialSize_{};
+  Point initialPosition_{};
+  bool hasInitialPosition_ = false;
   int scrollUnit_ = 0;
   int scrollRange_ = 0;
   int scrollPos_ = 0;
