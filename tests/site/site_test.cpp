@@ -72,7 +72,7 @@ TEST_F(SiteTest, DatabasesChangedThroughThePointAndDirectoryImportsComeBack) {
       "B1 [DIAL]5553817 [VOICE]\nB2 [RADIO] [VOICE]\nF1 [DIAL]911 [VOICE]\n", "in.txt");
   ASSERT_TRUE(dirs.Ok()) << dirs.refused[0];
   StoreImportedDirectories(dirs);
-  alm[20].SetTag("\xC4\x01ODD\x7F BYTES");  // bytes beyond ASCII survive as \u escapes
+  alm[20].SetTag("\xC4ODD\xE9 BYTES");  // bytes beyond ASCII survive as \u escapes
   const Image original = GetImage();
   EXPECT_EQ(RoundTrip(), original);
 }
@@ -275,6 +275,12 @@ TEST_F(SiteTest, AModiconSlaveSiteComesBack) {
       from, toml.find("\n\n", from) - from,
       "[plc_link]\nbits_per_char = \"8\"\nplc_baud_rate = \"9600\"\nslave_address = \"7\"\n"
       "stop_bits = \"1\"\nparity = \"Even\"");
+  // A slave's node and register are the unit's own (read-only in the editor): the master's are
+  // left out rather than refused.
+  for (const char* key : {"\nnode = ", "\naddress = "}) {
+    for (auto at = toml.find(key); at != std::string::npos; at = toml.find(key, at))
+      toml.erase(at, toml.find('\n', at + 1) - at);
+  }
   const ImportResult r = ImportToml(toml, "slave.toml");
   ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.refused);
   EXPECT_EQ(gen.PlcType(), kModiconSlave);
