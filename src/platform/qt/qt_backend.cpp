@@ -15,11 +15,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/files/atomic_file.h"
 #include "platform/qt/dialog_peer.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/painter_dc.h"
@@ -333,14 +335,16 @@ bool QtBackend::PrinterAvailable() {
 }
 
 bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
-  // Written beside the target and renamed over it, so a failure leaves no half file behind.
-  const QString target = ToQString(path);
-  const QString tmp = target + ".tmp";
+  // Qt draws the pages into a private scratch file; the bytes then reach the target through the
+  // one file writer, so a failure leaves the old file as it was and nothing half-written behind.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) return false;
+  const QString drawn = scratch.filePath(QStringLiteral("summary.pdf"));
   bool ok = false;
   {
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(tmp);
+    pdf.setOutputFileName(drawn);
     pdf.setDocName(ToQString(printout.Title()));
     if (d_->printer) {
       // The paper and orientation chosen in the printer set-up.
@@ -352,13 +356,12 @@ bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
     }
     ok = Render(pdf, printout);
   }
-  if (ok) ok = QFile(tmp).size() > 0;
-  if (ok) {
-    QFile::remove(target);
-    ok = QFile::rename(tmp, target);
-  }
-  if (!ok) QFile::remove(tmp);
-  return ok;
+  QFile file(drawn);
+  if (!ok || !file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) return false;
+  std::string cause;
+  return files::WriteFile(path, std::string_view(bytes.constData(), bytes.size()), &cause);
 }
 
 bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
