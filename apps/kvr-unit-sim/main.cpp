@@ -82,6 +82,17 @@ struct Output {
   bool paced = true;
 };
 
+// Puts `o` on the line in the order of the start times, each output after the one before has
+// left the line (a line carries one byte at a time).
+void Schedule(std::deque<Output>& out, Output o) {
+  auto at = std::find_if(out.begin(), out.end(),
+                         [&](const Output& q) { return q.sent == 0 && q.start > o.start; });
+  at = out.insert(at, std::move(o));
+  for (auto prev = out.begin(), next = std::next(prev); next != out.end(); prev = next++) {
+    next->start = std::max(next->start, prev->start + LineTime(prev->bytes.size(), prev->baud));
+  }
+}
+
 // What a GPS receiver on the wrong port says, over and over: text without a single 0x02.
 constexpr char kBabble[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
@@ -90,6 +101,7 @@ struct Options {
   std::string db;
   std::string voice;
   int recordPolls = 3;
+  int lateDuplicateMs = 0;
   bool pacing = true;
   bool verbose = false;
   kvr::sim::UnitFaults faults;
@@ -236,11 +248,13 @@ int Serve(const Options& opt) {
     o.baud = baud;
     o.start = start + replyDelay;
     o.paced = opt.pacing;
-    if (!out.empty()) {
-      const Output& last = out.back();
-      o.start = std::max(o.start, last.start + LineTime(last.bytes.size(), last.baud));
+    if (opt.lateDuplicateMs > 0) {
+      // The same reply once more, later: a unit whose answer is echoed or repeated late.
+      Output copy = o;
+      copy.start += milliseconds(opt.lateDuplicateMs);
+      Schedule(out, std::move(copy));
     }
-    out.push_back(std::move(o));
+    Schedule(out, std::move(o));
   };
 
   while (running) {
@@ -402,6 +416,11 @@ int main(int argc, char** argv) {
   faults
       ->add_option("--reply-delay", opt.faults.replyDelayMs,
                    "Start every reply MS milliseconds late")
+      ->check(CLI::Range(0, 60000));
+  faults
+      ->add_option("--late-duplicate", opt.lateDuplicateMs,
+                   "Send every reply once more, MS milliseconds after it started (a late "
+                   "duplicate; 0: never)")
       ->check(CLI::Range(0, 60000));
   faults
       ->add_option("--stall-after", opt.faults.stallAfter,

@@ -94,12 +94,14 @@ void LinkEngine::StepSend() {
         ++packetIndex_;
         ++voiceSlot_;
         if (packetIndex_ == packetCount_) {
+          succeeded_ = true;  // the unit has acknowledged every packet
           Pause(timing::kShort, State::kFinish);
         } else {
           retries_ = 0;
           state_ = State::kSendPacket;
         }
       } else {  // only a database travels at low speed
+        succeeded_ = true;
         ui_.SetStatus(text::kWritten);
         SetStatusLine(text::kWritten);
         ui_.SetActivity(text::kSuccess);

@@ -147,6 +147,9 @@ void LinkEngine::TransmitMessage() {
   const bool gauge = progressOpen_ && progressKind_ == ProgressKind::Data;
   uint32_t shownSteps = 0;
 
+  // Whatever arrives while the frame is still leaving the port cannot answer it: the unit has
+  // not read it yet. The waits are cut so that the last one ends just before the line is free.
+  const Deadline lineFree(clock_, lineMs);
   while (!done.Passed() && !Cancelled()) {
     const uint32_t elapsed = clock_.NowMs() - start;
     const uint32_t steps = elapsed / timing::kGaugeStep;
@@ -156,11 +159,19 @@ void LinkEngine::TransmitMessage() {
       ui_.ShowPercent(std::min(pct, 100));
     }
     const uint32_t toStep = timing::kGaugeStep - elapsed % timing::kGaugeStep;
-    const int slice = std::min({done.Slice(toStep), pumpDue_.Slice(toStep)});
+    int slice = std::min({done.Slice(toStep), pumpDue_.Slice(toStep)});
+    if (!lineFree.Passed()) slice = std::min(slice, std::max(1, lineFree.Slice(toStep) - 1));
     const WriteState st = port_.PollWrite(slice);
     if (st == WriteState::Failed) CheckDevice();  // otherwise it shows as a missing reply
     if (st != WriteState::Pending) return;
+    DropStaleInput();
     PumpIfDue();
+  }
+}
+
+void LinkEngine::DropStaleInput() {
+  uint8_t junk[256];
+  while (port_.Read(junk, sizeof junk, 0) > 0) {
   }
 }
 
@@ -168,7 +179,7 @@ uint32_t LinkEngine::ReplyLimitMs(uint8_t expected) const {
   const auto length = static_cast<int64_t>(ReplyCollector::ExpectedLength(highSpeed_, expected));
   const int baud = highSpeed_ ? kHighBaud : kLowBaud;
   const auto lineMs = static_cast<uint32_t>((length * kBitsPerByte * 1000 + baud - 1) / baud);
-  return timing::kFirstByte + lineMs + timing::kBetweenBytes;
+  return timing::kStartLimit + 2 * lineMs + timing::kReplySlack;
 }
 
 bool LinkEngine::WaitResponse(uint8_t expected) {
@@ -177,11 +188,13 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
   const int packet = highSpeed_ && expected == kDataPacket ? packetIndex_ : -1;
   collector_.Start(highSpeed_, expected, packet);
 
-  // 600 ms to the first byte, then 200 ms between the bytes of a started reply; bytes before
-  // its 0x02 do not extend the wait, and no reply may take longer than its limit.
+  // 600 ms to the first byte, then 200 ms between bytes. Bytes before a reply's 0x02 (the tail
+  // of a repeated reply still on the line) extend the wait too, but only up to three first-byte
+  // waits; once a reply has started, the gaps alone decide, within a bound generous enough for
+  // any reply whose gaps stay under 200 ms, so a babbling line still ends.
   const Deadline limit(clock_, ReplyLimitMs(expected));
+  const Deadline startLimit(clock_, timing::kStartLimit);
   Deadline gap(clock_, timing::kFirstByte);
-  gap.Cap(limit);
   uint8_t bytes[256];
   while (!collector_.Done() && !gap.Passed() && !Cancelled()) {
     const std::size_t want = std::min(collector_.Wanted(), sizeof bytes);
@@ -194,9 +207,18 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
     }
     for (int k = 0; k < got && !collector_.Done(); ++k) {
       collector_.Feed(bytes[k]);
-      if (!collector_.Started()) continue;  // line noise
-      gap.Restart(timing::kBetweenBytes);
-      gap.Cap(limit);
+      if (collector_.count() == 2 && collector_.data()[1] != kFromUnit) {
+        // A 0x02 inside someone else's bytes, not the start of a reply of the unit.
+        collector_.Start(highSpeed_, expected, packet);
+        collector_.Feed(bytes[k]);
+      }
+      if (collector_.Started()) {
+        gap.Restart(timing::kBetweenBytes);
+        gap.Cap(limit);
+      } else if (gap.Left() < timing::kBetweenBytes) {
+        gap.Restart(timing::kBetweenBytes);
+        gap.Cap(startLimit);
+      }
     }
     const int i = static_cast<int>(collector_.count());
     if (got > 0 && i > 20 && progressOpen_ && progressKind_ == ProgressKind::Data) {
@@ -332,8 +354,14 @@ Outcome LinkEngine::Run(Op op) {
       // Stop at once: drop what is queued, say nothing more to the unit.
       port_.PurgeOutput();
       port_.PurgeInput();
+      if (succeeded_) {
+        // The unit had confirmed the operation already: what is left is its closing, and the
+        // operation did succeed.
+        failure_.clear();
+        EndOperation();
+        return Outcome::Success;
+      }
       failure_ = text::kCancelled;
-      succeeded_ = false;
       EndOperation();
       return Outcome::Cancelled;
     }

@@ -37,6 +37,8 @@ class ImageStore {
 namespace timing {
 inline constexpr uint32_t kFirstByte = 600;        // reply wait: time to the first byte
 inline constexpr uint32_t kBetweenBytes = 200;     // reply wait: gap that ends a started reply
+inline constexpr uint32_t kStartLimit = 1800;      // reply wait: longest wait for a reply's start
+inline constexpr uint32_t kReplySlack = 2000;      // reply wait: beyond twice the line time
 inline constexpr uint32_t kWriteBase = 500;        // write completion limit: 2 ms per byte + this
 inline constexpr uint32_t kAfterOpen = 250;        // after opening the port
 inline constexpr uint32_t kShort = 50;             // after a good reply, between packets
@@ -254,9 +256,12 @@ class LinkEngine {
   bool GiveUp();
   // The port reported an error: a device that went away ends the operation.
   void CheckDevice();
-  // The longest one reply may take: the first-byte limit, the reply's time on the line and the
-  // gap that ends it. Bytes that never form a reply (a babbling line) cannot stretch it.
+  // The longest one reply wait may take: the longest wait for its start, twice the reply's time
+  // on the line and two seconds. Bytes that never form a reply (a babbling line) cannot stretch
+  // it.
   uint32_t ReplyLimitMs(uint8_t expected) const;
+  // Drops every byte received so far without waiting.
+  void DropStaleInput();
 
   // Sleeps in the port until `until` passes or the next pump is due, whichever comes first.
   void Idle(const platform::Deadline& until);

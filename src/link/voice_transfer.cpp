@@ -161,7 +161,10 @@ void LinkEngine::StepClear() {
   switch (state_) {
     case State::kSendCommand:
     case State::kWaitCommand:
-      if (StepVoiceCommand(kClearVoices)) Pause(timing::kShort, State::kStartClear);
+      if (StepVoiceCommand(kClearVoices)) {
+        succeeded_ = true;  // the unit has taken the command: its voices are gone
+        Pause(timing::kShort, State::kStartClear);
+      }
       break;
 
     case State::kStartClear:
