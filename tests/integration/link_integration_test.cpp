@@ -517,5 +517,135 @@ TEST_F(LinkIntegration, KvrVoiceRecordEndsCleanlyOnCtrlC) {
   EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A misbehaving unit, signals and limits
+
+TEST_F(LinkIntegration, KvrLateCopyOfAnAcknowledgementIsNotTakenForTheNextPacket) {
+  // The unit repeats every reply 300 ms late and drops one packet: the copy of the previous
+  // acknowledgement arrives while the dropped packet is still on the line.
+  const fs::path sourceDat = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(sourceDat.string(), false), FileError::None);
+  const fs::path sourceMsg = dir / "source.msg";
+  PutFile(sourceMsg, VoicePattern(6));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string dropAck;
+    fs::path source;
+    fs::path unitFile;
+  } cases[] = {
+      {"database", {"write"}, "2", sourceDat, dir / "unit.dat"},
+      {"voices", {"voice", "write"}, "5", sourceMsg, dir / "unit.msg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--late-duplicate", "300",
+                         "--drop-ack", c.dropAck},
+                        true);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--port", sim->device(), c.source.string()});
+    const CliResult r = RunKvr(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("The KVR did not acknowledge transfer - sending second time."),
+              std::string::npos)
+        << r.out;
+    sim->Stop();
+    EXPECT_EQ(FileBytes(c.unitFile), FileBytes(c.source));
+  }
+}
+
+TEST_F(LinkIntegration, KvrVoiceReadFromARepeatingUnitAsksForEachPacketOnce) {
+  // The copy of each packet keeps the line busy when the next one is asked for: its bytes extend
+  // the wait for the next packet instead of failing it.
+  PutFile(dir / "unit.msg", VoicePattern(3));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--repeat-replies"}, true);
+  const fs::path copy = dir / "copy.msg";
+  const CliResult r = RunKvr({"voice", "read", "--port", sim->device(), copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("second try"), std::string::npos) << r.out;
+  EXPECT_EQ(FileBytes(copy), VoicePattern(3));
+}
+
+TEST_F(LinkIntegration, KvrCtrlCAfterTheUnitClearedIsASuccess) {
+  PutFile(dir / "unit.msg", VoicePattern(2));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string()}, true);
+  bool sent = false;
+  const CliResult r = RunKvr(
+      {"voice", "clear", "--yes", "--port", sim->device()}, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find("Activity: Clearing Voice Messages.") != std::string::npos) {
+          ::kill(pid, SIGINT);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent) << r.out << r.err;
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Result: Voice messages have been cleared.\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("Cancelled."), std::string::npos) << r.err;
+  sim->Stop();
+  EXPECT_EQ(fs::file_size(dir / "unit.msg"), 0u);
+}
+
+TEST_F(LinkIntegration, KvrStopSignalsEndCleanlyAndSignOff) {
+  PutFile(dir / "unit.msg", VoicePattern(3));
+  struct Case {
+    const char* what;
+    std::vector<int> signals;
+  } cases[] = {
+      {"hang-up", {SIGHUP}},
+      {"Ctrl-C twice", {SIGINT, SIGINT}},
+      {"SIGTERM", {SIGTERM}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--verbose"}, true);
+    const fs::path target = dir / "out.msg";
+    bool sent = false;
+    const CliResult r = RunKvr(
+        {"voice", "read", "--port", sim->device(), target}, [&](pid_t pid, const std::string& out) {
+          if (!sent && out.find("Waiting for packet 2") != std::string::npos) {
+            for (int sig : c.signals) ::kill(pid, sig);
+            sent = true;
+          }
+        });
+    ASSERT_TRUE(sent) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;  // exited, not killed
+    EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(dir / "out.msg.voice.tmp"));
+    EXPECT_NE(sim->Log().find(" 02 00 83"), std::string::npos) << "signed off";
+  }
+}
+
+TEST_F(LinkIntegration, KvrUnderAFileSizeLimitFailsWithItsReasonAndLeavesNoFiles) {
+  const fs::path source = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(source.string(), false), FileError::None);
+  fs::copy_file(source, dir / "unit.dat");
+  PutFile(dir / "unit.msg", VoicePattern(12));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    fs::path target;
+    long limit;
+  } cases[] = {
+      {"voice read", {"voice", "read"}, dir / "out.msg", 60000},
+      {"database read", {"read"}, dir / "out.dat", 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--verbose"});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--port", sim->device(), c.target.string()});
+    const CliResult r = RunKvr(args, {}, c.limit);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;  // not killed by SIGXFSZ
+    EXPECT_EQ(LinesStartingWith(r.err, "kvr: "), 1) << r.err;
+    EXPECT_EQ(r.out.find("Result:"), std::string::npos) << r.out;
+    EXPECT_NE(sim->Log().find(" 02 00 83"), std::string::npos) << "signed off";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"source.dat", "unit.dat", "unit.msg"}));
+  }
+}
+
 }  // namespace
 }  // namespace kvr::test
