@@ -27,13 +27,8 @@ void LinkEngine::StepReceive() {
       break;
 
     case State::kWaitCommand:
-      if (highSpeed_ ? WaitResponse(kAcknowledge) : WaitResponse(kReadDatabase)) {
+      if (AwaitAcceptance(transferKind_ == kVoiceKind ? kReadVoices : kReadDatabase)) {
         Pause(timing::kShort, State::kFirstPacket);
-      } else if (!GiveUp()) {
-        Pause(timing::kRetry, State::kSendCommand);
-      } else {
-        Fail(text::kNotAccepted);
-        state_ = State::kClosing;
       }
       break;
 
@@ -98,25 +93,31 @@ void LinkEngine::StepReceive() {
       } else {
         if (WaitResponse(kDatabaseMessage)) {
           Pause(timing::kShort, State::kNextPacket);
-        } else if (!GiveUp()) {
-          if (rxError_ == 1) {
-            ui_.SetStatus("Comm error - data message short by " + std::to_string(shortBy_) +
-                          " characters.");
-          } else if (rxError_ == 2) {
-            ui_.SetStatus("Checksum error in received data.");
-          }
-          Pause(timing::kLowRerequest, State::kSendPacket);
         } else {
-          std::string why = text::kLowReadFailed;
-          if (rxError_ == 1) {
-            why = " - data message short by " + std::to_string(shortBy_) + " characters.";
-          } else if (rxError_ == 2) {
-            why = " - checksum error in received data.";
+          // The message stopped early, or came whole with a wrong check byte.
+          const Verdict verdict = collector_.verdict();
+          const bool cut = verdict == Verdict::Short;
+          const bool badCheck = verdict == Verdict::BadCheck;
+          const std::string missing = std::to_string(collector_.shortBy());
+          if (!GiveUp()) {
+            if (cut) {
+              ui_.SetStatus("Comm error - data message short by " + missing + " characters.");
+            } else if (badCheck) {
+              ui_.SetStatus("Checksum error in received data.");
+            }
+            Pause(timing::kLowRerequest, State::kSendPacket);
+          } else {
+            std::string why = text::kLowReadFailed;
+            if (cut) {
+              why = " - data message short by " + missing + " characters.";
+            } else if (badCheck) {
+              why = " - checksum error in received data.";
+            }
+            ui_.SetActivity(text::kLowReadFailed);
+            ui_.SetStatus(why);
+            Fail(cut || badCheck ? text::kLowReadFailed + why : why);
+            Pause(timing::kFailure, State::kReadFailed);
           }
-          ui_.SetActivity(text::kLowReadFailed);
-          ui_.SetStatus(why);
-          Fail(rxError_ == 0 ? why : text::kLowReadFailed + why);
-          Pause(timing::kFailure, State::kReadFailed);
         }
       }
       break;

@@ -23,13 +23,8 @@ void LinkEngine::StepSend() {
       break;
 
     case State::kWaitCommand:
-      if (highSpeed_ ? WaitResponse(kAcknowledge) : WaitResponse(kDatabaseFollows)) {
+      if (AwaitAcceptance(transferKind_ == kVoiceKind ? kVoiceFollows : kDatabaseFollows)) {
         Pause(highSpeed_ ? timing::kShort : timing::kLowSpeedAccept, State::kBeforeData);
-      } else if (!GiveUp()) {
-        Pause(timing::kRetry, State::kSendCommand);
-      } else {
-        Fail(text::kNotAccepted);
-        state_ = State::kClosing;
       }
       break;
 

@@ -183,7 +183,6 @@ uint32_t LinkEngine::ReplyLimitMs(uint8_t expected) const {
 }
 
 bool LinkEngine::WaitResponse(uint8_t expected) {
-  rxError_ = 0;
   percent_ = 0;
   const int packet = highSpeed_ && expected == kDataPacket ? packetIndex_ : -1;
   collector_.Start(highSpeed_, expected, packet);
@@ -239,14 +238,6 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
   const Verdict verdict = collector_.Finish();
   if (trace_) trace_->Frame(false, collector_.data(), collector_.count(), highSpeed_);
 
-  if (!highSpeed_ && expected == kDatabaseMessage) {
-    if (verdict == Verdict::Short) {
-      rxError_ = 1;
-      shortBy_ = collector_.shortBy();
-    } else if (verdict == Verdict::BadCheck) {
-      rxError_ = 2;
-    }
-  }
   if (verdict != Verdict::Complete) return false;
   if (highSpeed_ && expected == kDataPacket) {
     const bool voice = transferKind_ == kVoiceKind;
@@ -437,6 +428,18 @@ void LinkEngine::ShowOutcome() {
   // window that is about to close.
   const std::string result = succeeded_ ? successText_ : failure_;
   if (!result.empty() && result != statusLine_) SetStatusLine(result);
+}
+
+bool LinkEngine::AwaitAcceptance(uint8_t command) {
+  // The unit acknowledges at high speed and echoes the command at low speed.
+  if (WaitResponse(highSpeed_ ? kAcknowledge : command)) return true;
+  if (!GiveUp()) {
+    Pause(timing::kRetry, State::kSendCommand);
+  } else {
+    Fail(text::kNotAccepted);  // the progress window just closes
+    state_ = State::kClosing;
+  }
+  return false;
 }
 
 void LinkEngine::SendCommand(uint8_t code, uint16_t number) {

@@ -181,8 +181,6 @@ class LinkEngine {
   // State visible to tests and callers.
   bool portOpen() const { return portOpen_; }
   bool highSpeed() const { return highSpeed_; }
-  int rxError() const { return rxError_; }
-  int shortBy() const { return shortBy_; }
   int rxCount() const { return static_cast<int>(collector_.count()); }
   Verdict lastVerdict() const { return collector_.verdict(); }
   int packetIndex() const { return packetIndex_; }
@@ -213,13 +211,15 @@ class LinkEngine {
     kSelectFile = 19,    // voice read: "Select a file for storage"
     kSaveFile = 20,      // voice read: the save dialog and the copy
     // Record and clear, after the command was accepted.
-    kStartPolls = 11,   // record: reset the retry count
-    kSendPoll = 12,     // record: 0x88
-    kWaitPoll = 13,     // record: 0x91 while the unit records
-    kStartClear = 11,   // clear: reset the retry count
-    kClearing = 12,     // clear: "Clearing Voice Messages."
-    kCleared = 13,      // clear: "Done."
-    kClearResult = 14,  // clear: the result on the status line
+    // (Numbered apart from the transfers' states 11-14, which they follow in the protocol's
+    // tables, so that a state number names one step.)
+    kStartPolls = 21,   // record: reset the retry count
+    kSendPoll = 22,     // record: 0x88
+    kWaitPoll = 23,     // record: 0x91 while the unit records
+    kStartClear = 31,   // clear: reset the retry count
+    kClearing = 32,     // clear: "Clearing Voice Messages."
+    kCleared = 33,      // clear: "Done."
+    kClearResult = 34,  // clear: the result on the status line
     kClosing = 100,     // the closing link check
     kClosed = 101,      // the progress window closes, the buffers are purged
   };
@@ -233,6 +233,10 @@ class LinkEngine {
   // The opening command of record and clear, sent and answered with its retries; true once the
   // unit has accepted it.
   bool StepVoiceCommand(uint8_t command);
+  // Waits for the unit to accept an operation's command: true once it has; otherwise the
+  // command is sent again after a pause, or on its last failure the operation closes with
+  // "The KVR did not accept the transfer command.".
+  bool AwaitAcceptance(uint8_t command);
   Outcome StartVoiceCommand(Op op);
   // Voice files: choosing and checking the file to send, creating the temporary file of a read,
   // reading a block to send, appending received packets, the end of a read, the final copy.
@@ -295,13 +299,11 @@ class LinkEngine {
   std::string tempPath_;
   std::string voiceTempPath_;
   long voiceBytes_ = 0;  // written to the temporary file so far
-  int shortBy_ = 0;
   int packetLength_ = static_cast<int>(kPacketLength);
   int packetIndex_ = 0;
   int packetCount_ = 0;
   int dataLength_ = static_cast<int>(kImageSize);
   bool highSpeed_ = true;
-  int rxError_ = 0;
 
   // Bookkeeping of this implementation.
   Op op_ = Op::Send;

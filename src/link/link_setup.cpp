@@ -43,7 +43,7 @@ void LinkEngine::StepLink() {
         state_ = State::kClosing;
       } else if (retries_ == 0) {
         Pause(timing::kRetry, State::kSendLinkCheck);  // the first miss: send again, silently
-      } else if (highSpeed_ && retries_ <= 2) {
+      } else if (highSpeed_ && retries_ < kMaxRetries) {
         if (isSend) ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
         state_ = State::kWaitLinkCheck;  // wait again without sending
       } else if (highSpeed_) {
@@ -57,7 +57,7 @@ void LinkEngine::StepLink() {
         }
       } else {
         ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
-        if (retries_ <= 2) {
+        if (retries_ < kMaxRetries) {
           Pause(timing::kRetry, State::kSendLinkCheck);
         } else {
           ui_.SetStatus(text::kCommFailure);

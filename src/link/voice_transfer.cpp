@@ -101,15 +101,7 @@ bool LinkEngine::StepVoiceCommand(uint8_t command) {
     state_ = State::kWaitCommand;
     return false;
   }
-  // The unit acknowledges at high speed and echoes the command at low speed.
-  if (WaitResponse(highSpeed_ ? kAcknowledge : command)) return true;
-  if (!GiveUp()) {
-    Pause(timing::kRetry, State::kSendCommand);
-  } else {
-    Fail(text::kNotAccepted);  // the window just closes
-    state_ = State::kClosing;
-  }
-  return false;
+  return AwaitAcceptance(command);
 }
 
 void LinkEngine::StepRecord() {

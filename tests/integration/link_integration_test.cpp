@@ -373,6 +373,20 @@ TEST_F(LinkIntegration, KvrReadFromARepeatingUnitSavesItsDatabase) {
   EXPECT_EQ(FileBytes(copy), FileBytes(source));
 }
 
+TEST_F(LinkIntegration, KvrReadFromAUnitWithoutADatabaseFileGivesACleanDatabase) {
+  auto sim = StartSim({});
+  const fs::path copy = dir / "copy.dat";
+  const CliResult r = RunKvr({"read", "--port", sim->device(), copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ResetProcessState();
+  ClearDatabase();
+  const fs::path cleared = dir / "cleared.dat";
+  ASSERT_EQ(SaveDatabaseFile(cleared.string(), true), FileError::None);
+  EXPECT_EQ(FileBytes(copy), FileBytes(cleared));
+  sim->Stop();
+  EXPECT_FALSE(fs::exists(dir / "unit.dat"));  // nothing was written to the unit
+}
+
 TEST_F(LinkIntegration, KvrPortErrors) {
   const std::string path = (dir / "no-such-tty").string();
   const CliResult missing = RunKvr({"read", "--port", path, dir / "x.dat"});
