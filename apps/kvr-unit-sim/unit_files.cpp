@@ -1,5 +1,6 @@
 #include "unit_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,16 +73,15 @@ bool LoadImageFile(const std::string& path, UnitModel::Image& image) {
     return true;
   }
   std::ifstream f(path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (f && fs::is_regular_file(path, ec)) {
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-  if (!f.eof() || bytes.size() != kImageBytes) {
+  std::vector<char> bytes(kImageBytes + 1);
+  const bool regular = fs::is_regular_file(path, ec);
+  if (regular && f) f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!regular || f.bad() || static_cast<std::size_t>(f.gcount()) != kImageBytes) {
     std::fprintf(stderr, "kvr-unit-sim: %s: not a database file (%zu bytes)\n", path.c_str(),
                  kImageBytes);
     return false;
   }
-  std::copy(bytes.begin(), bytes.end(), image.begin());
+  std::copy_n(bytes.begin(), kImageBytes, image.begin());
   FlipFileWords(image);
   return true;
 }

@@ -280,10 +280,25 @@ void LinkEngine::TakeImageApart() {
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-Outcome LinkEngine::Send(int kind) {
+void LinkEngine::ForgetResult() {
   failure_.clear();
   declined_ = false;
   fileError_ = false;
+}
+
+void LinkEngine::Begin(ProgressKind progress, const char* successText) {
+  port_.PurgeInput();
+  port_.PurgeOutput();
+  SetStatusLine("");
+  state_ = State::kStart;
+  done_ = 0;
+  highSpeed_ = true;
+  progressKind_ = progress;
+  successText_ = successText;
+}
+
+Outcome LinkEngine::Send(int kind) {
+  ForgetResult();
   if (kind == kDatabaseKind && CheckWarnings()) {
     ui_.CloseDialog();
     return Outcome::Declined;
@@ -292,23 +307,14 @@ Outcome LinkEngine::Send(int kind) {
   if (kind == kVoiceKind && !OpenVoiceFile()) {
     return fileError_ ? Outcome::FileError : Outcome::Declined;
   }
-  SetStatusLine("");
-  port_.PurgeInput();
-  port_.PurgeOutput();
-  state_ = State::kStart;
-  done_ = 0;
-  highSpeed_ = true;
-  progressKind_ = ProgressKind::Data;
-  successText_ = kind == kVoiceKind ? text::kVoicesWritten : text::kWritten;
+  Begin(ProgressKind::Data, kind == kVoiceKind ? text::kVoicesWritten : text::kWritten);
   const Outcome outcome = Run(Op::Send);
   CloseVoiceFile();  // on every path
   return outcome;
 }
 
 Outcome LinkEngine::Receive(int kind) {
-  failure_.clear();
-  declined_ = false;
-  fileError_ = false;
+  ForgetResult();
   transferKind_ = kind;
   packetIndex_ = 0;
   packetCount_ = kDatabasePackets;
@@ -317,13 +323,7 @@ Outcome LinkEngine::Receive(int kind) {
     packetCount_ = kMaxVoicePackets;
     voiceSlot_ = 0;
   }
-  port_.PurgeInput();
-  port_.PurgeOutput();
-  state_ = State::kStart;
-  SetStatusLine("");
-  highSpeed_ = true;
-  progressKind_ = ProgressKind::Data;
-  successText_ = kind == kVoiceKind ? text::kVoiceReadDone : text::kReadDone;
+  Begin(ProgressKind::Data, kind == kVoiceKind ? text::kVoiceReadDone : text::kReadDone);
   const Outcome outcome = Run(Op::Receive);
   // The temporary file goes on every ending: success, failure, cancel.
   CloseVoiceFile();

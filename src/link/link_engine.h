@@ -224,6 +224,10 @@ class LinkEngine {
     kClosed = 101,      // the progress window closes, the buffers are purged
   };
 
+  // The start of every operation: ForgetResult before its own checks, Begin once it goes ahead
+  // (the port's buffers purged, the status line cleared, the first state, high speed).
+  void ForgetResult();
+  void Begin(ProgressKind progress, const char* successText);
   Outcome Run(Op op);
   void StepLink();
   void StepSend();

@@ -80,18 +80,9 @@ Outcome LinkEngine::Clear() {
 }
 
 Outcome LinkEngine::StartVoiceCommand(Op op) {
-  failure_.clear();
-  declined_ = false;
-  fileError_ = false;
-  port_.PurgeInput();
-  port_.PurgeOutput();
-  SetStatusLine("");
-  state_ = State::kStart;
-  done_ = 0;
-  highSpeed_ = true;
+  ForgetResult();
   transferKind_ = kVoiceKind;
-  progressKind_ = ProgressKind::Voice;
-  successText_ = op == Op::Record ? text::kSessionEnded : text::kVoicesCleared;
+  Begin(ProgressKind::Voice, op == Op::Record ? text::kSessionEnded : text::kVoicesCleared);
   return Run(op);
 }
 

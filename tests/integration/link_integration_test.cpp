@@ -75,12 +75,10 @@ class LinkIntegration : public ::testing::Test {
     return std::make_unique<SimProcess>(args);
   }
 
-  // One engine over a real port to the simulator.
+  // One engine over a real port to the simulator. The port keeps the line's time, as it does for
+  // kvr: the unit answers a frame only once it can have arrived, paced or not.
   struct Link {
-    explicit Link(const std::string& device, bool lineTiming)
-        : port(platform::PosixSerialPort::Options{lineTiming}), engine(port, ui, store) {
-      engine.SetDevice(device);
-    }
+    explicit Link(const std::string& device) : engine(port, ui, store) { engine.SetDevice(device); }
     ~Link() { engine.SignOff(); }
     platform::PosixSerialPort port;
     QuietUi ui;
@@ -95,7 +93,7 @@ class LinkIntegration : public ::testing::Test {
 
 TEST_F(LinkIntegration, HighSpeedWriteThenReadRoundTrip) {
   auto sim = StartSim({});
-  Link link(sim->device(), false);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
   EXPECT_EQ(GetImage(), original);  // a write leaves the records as they were
   EXPECT_TRUE(link.engine.highSpeed());
@@ -113,7 +111,7 @@ TEST_F(LinkIntegration, HighSpeedWriteThenReadRoundTrip) {
 
 TEST_F(LinkIntegration, LowSpeedFallBackWriteThenRead) {
   auto sim = StartSim({"--low-speed-only"});
-  Link link(sim->device(), false);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
   EXPECT_FALSE(link.engine.highSpeed());
   EXPECT_EQ(link.ui.statusLine, "Database transferred to the KVR");
@@ -127,7 +125,7 @@ TEST_F(LinkIntegration, LowSpeedFallBackWriteThenRead) {
 
 TEST_F(LinkIntegration, PacedHighSpeedWrite) {
   auto sim = StartSim({}, true);
-  Link link(sim->device(), true);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
   link.engine.SignOff();
   sim->Stop();
@@ -161,7 +159,7 @@ TEST_P(Faults, EndWithTheirTextAndLoseNothing) {
   CreateData example(kModiconExample);
 
   auto sim = StartSim(f.simArgs);
-  Link link(sim->device(), false);
+  Link link(sim->device());
   const Outcome outcome =
       f.write ? link.engine.Send(link::kDatabaseKind) : link.engine.Receive(link::kDatabaseKind);
   EXPECT_EQ(outcome, f.outcome);
@@ -269,7 +267,7 @@ TEST_F(LinkIntegration, SimulatorPublishesItsDeviceAsALink) {
   const fs::path published = dir / "ttyKVR";
   auto sim = StartSim({"--link", published.string()});
   EXPECT_EQ(fs::read_symlink(published), sim->device());
-  Link viaLink(published.string(), false);
+  Link viaLink(published.string());
   EXPECT_EQ(viaLink.engine.Receive(link::kDatabaseKind), Outcome::Success);
   viaLink.engine.SignOff();
   EXPECT_EQ(sim->Stop(), 0);
@@ -460,7 +458,7 @@ TEST_F(LinkIntegration, KvrVoiceWriteThenReadBackAcrossBlocks) {
 TEST_F(LinkIntegration, VoiceRecordAndClearThroughTheEngine) {
   PutFile(dir / "unit.msg", VoicePattern(2));
   auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--record-polls", "1"});
-  Link link(sim->device(), false);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Record(), Outcome::Success) << link.engine.FailureText();
   EXPECT_EQ(link.ui.statusLine, "Recording session ended.");
   EXPECT_TRUE(link.ui.Saw("Recording"));
@@ -640,9 +638,10 @@ TEST_F(LinkIntegration, KvrUnderAFileSizeLimitFailsWithItsReasonAndLeavesNoFiles
     std::vector<std::string> args;
     fs::path target;
     long limit;
+    bool readDone;  // the transfer itself ended well; only the save failed
   } cases[] = {
-      {"voice read", {"voice", "read"}, dir / "out.msg", 60000},
-      {"database read", {"read"}, dir / "out.dat", 5000},
+      {"voice read", {"voice", "read"}, dir / "out.msg", 30000, false},  // under one block of ten
+      {"database read", {"read"}, dir / "out.dat", 5000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -652,7 +651,7 @@ TEST_F(LinkIntegration, KvrUnderAFileSizeLimitFailsWithItsReasonAndLeavesNoFiles
     const CliResult r = RunKvr(args, {}, c.limit);
     EXPECT_EQ(r.status, 1) << r.out << r.err;  // not killed by SIGXFSZ
     EXPECT_EQ(LinesStartingWith(r.err, "kvr: "), 1) << r.err;
-    EXPECT_EQ(r.out.find("Result:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Result:") != std::string::npos, c.readDone) << r.out;
     EXPECT_NE(sim->Log().find(" 02 00 83"), std::string::npos) << "signed off";
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
