@@ -233,6 +233,13 @@ class LinkEngine {
   void StepSend();
   void StepReceive();
   void StepRecord();
+  // Steps of the link set-up, the write and the read that would make their switches long.
+  void AwaitLinkCheck();
+  void SendPacket();
+  void AwaitPacketAcknowledgement();
+  void NextPacket();
+  void RequestPacket();
+  void ReceivePacket();
   void StepClear();
   // The opening command of record and clear, sent and answered with its retries; true once the
   // unit has accepted it.
