@@ -29,66 +29,93 @@ void LinkEngine::RequestPacket() {
 // Takes the packet or message asked for, or decides what follows its failure.
 void LinkEngine::ReceivePacket() {
   if (highSpeed_) {
-    if (WaitResponse(kDataPacket)) {
-      Pause(timing::kShort, State::kNextPacket);
-      return;
-    }
-    // An intact 0x90 instead of a packet: the unit has no more data. A database needs all
-    // its packets: a partly filled buffer is never taken apart. A packet with another
-    // number than the one asked for (a stale or repeated one) is a failed attempt.
-    const bool endOfData = collector_.verdict() == Verdict::WrongCode &&
-                           collector_.code() == kAcknowledge &&
-                           collector_.count() == kShortFrameLength;
-    if (endOfData && transferKind_ == kVoiceKind) {
-      // The end of the voice memory: the unfinished block goes to the file too.
-      if (AppendVoicePackets(voiceSlot_)) {
-        packetIndex_ = packetCount_;
-        state_ = State::kFinish;
-      }
-      return;
-    }
-    if (endOfData && packetIndex_ >= packetCount_) {
+    ReceiveHighPacket();
+  } else {
+    ReceiveLowMessage();
+  }
+}
+
+void LinkEngine::ReceiveHighPacket() {
+  if (WaitResponse(kDataPacket)) {
+    Pause(timing::kShort, State::kNextPacket);
+    return;
+  }
+  // An intact 0x90 instead of a packet: the unit has no more data. A database needs all
+  // its packets: a partly filled buffer is never taken apart. A packet with another
+  // number than the one asked for (a stale or repeated one) is a failed attempt.
+  const bool endOfData = collector_.verdict() == Verdict::WrongCode &&
+                         collector_.code() == kAcknowledge &&
+                         collector_.count() == kShortFrameLength;
+  if (endOfData && transferKind_ == kVoiceKind) {
+    // The end of the voice memory: the unfinished block goes to the file too.
+    if (AppendVoicePackets(voiceSlot_)) {
+      packetIndex_ = packetCount_;
       state_ = State::kFinish;
+    }
+    return;
+  }
+  if (endOfData && packetIndex_ >= packetCount_) {
+    state_ = State::kFinish;
+    return;
+  }
+  if (endOfData || GiveUp()) {
+    const std::string why = text::kPacketFailed + std::to_string(packetIndex_ + 1);
+    ui_.SetActivity(text::kReadFailedActivity);
+    ui_.SetStatus(why);
+    Fail(why);
+    Pause(timing::kResult, State::kReadFailed);
+  } else {
+    Pause(timing::kRerequest, State::kSendPacket);
+  }
+}
+
+void LinkEngine::ReceiveLowMessage() {
+  if (WaitResponse(kDatabaseMessage)) {
+    Pause(timing::kShort, State::kNextPacket);
+  } else {
+    // The message stopped early, or came whole with a wrong check byte.
+    const Verdict verdict = collector_.verdict();
+    const bool cut = verdict == Verdict::Short;
+    const bool badCheck = verdict == Verdict::BadCheck;
+    const std::string missing = std::to_string(collector_.shortBy());
+    if (!GiveUp()) {
+      if (cut) {
+        ui_.SetStatus("Comm error - data message short by " + missing + " characters.");
+      } else if (badCheck) {
+        ui_.SetStatus("Checksum error in received data.");
+      }
+      Pause(timing::kLowRerequest, State::kSendPacket);
+    } else {
+      std::string why = text::kLowReadFailed;
+      if (cut) {
+        why = " - data message short by " + missing + " characters.";
+      } else if (badCheck) {
+        why = " - checksum error in received data.";
+      }
+      ui_.SetActivity(text::kLowReadFailed);
+      ui_.SetStatus(why);
+      Fail(cut || badCheck ? text::kLowReadFailed + why : why);
+      Pause(timing::kFailure, State::kReadFailed);
+    }
+  }
+}
+
+// A packet is in: a full block of voice goes to the file; on to the next packet or the end.
+void LinkEngine::NextReceivedPacket() {
+  if (highSpeed_) {
+    if (transferKind_ == kVoiceKind && voiceSlot_ == 0 && !AppendVoicePackets(kVoiceBlockPackets)) {
       return;
     }
-    if (endOfData || GiveUp()) {
-      const std::string why = text::kPacketFailed + std::to_string(packetIndex_ + 1);
-      ui_.SetActivity(text::kReadFailedActivity);
-      ui_.SetStatus(why);
-      Fail(why);
-      Pause(timing::kResult, State::kReadFailed);
+    ui_.SetStatus("Received packet " + std::to_string(packetIndex_));
+    retries_ = 0;
+    if (packetIndex_ == packetCount_) {
+      Pause(timing::kShort, State::kFinish);
     } else {
-      Pause(timing::kRerequest, State::kSendPacket);
+      state_ = State::kSendPacket;
     }
   } else {
-    if (WaitResponse(kDatabaseMessage)) {
-      Pause(timing::kShort, State::kNextPacket);
-    } else {
-      // The message stopped early, or came whole with a wrong check byte.
-      const Verdict verdict = collector_.verdict();
-      const bool cut = verdict == Verdict::Short;
-      const bool badCheck = verdict == Verdict::BadCheck;
-      const std::string missing = std::to_string(collector_.shortBy());
-      if (!GiveUp()) {
-        if (cut) {
-          ui_.SetStatus("Comm error - data message short by " + missing + " characters.");
-        } else if (badCheck) {
-          ui_.SetStatus("Checksum error in received data.");
-        }
-        Pause(timing::kLowRerequest, State::kSendPacket);
-      } else {
-        std::string why = text::kLowReadFailed;
-        if (cut) {
-          why = " - data message short by " + missing + " characters.";
-        } else if (badCheck) {
-          why = " - checksum error in received data.";
-        }
-        ui_.SetActivity(text::kLowReadFailed);
-        ui_.SetStatus(why);
-        Fail(cut || badCheck ? text::kLowReadFailed + why : why);
-        Pause(timing::kFailure, State::kReadFailed);
-      }
-    }
+    ui_.FocusProgress();
+    Pause(timing::kShort, State::kFinish);
   }
 }
 
@@ -132,22 +159,7 @@ void LinkEngine::StepReceive() {
       break;
 
     case State::kNextPacket:
-      if (highSpeed_) {
-        if (transferKind_ == kVoiceKind && voiceSlot_ == 0 &&
-            !AppendVoicePackets(kVoiceBlockPackets)) {
-          break;
-        }
-        ui_.SetStatus("Received packet " + std::to_string(packetIndex_));
-        retries_ = 0;
-        if (packetIndex_ == packetCount_) {
-          Pause(timing::kShort, State::kFinish);
-        } else {
-          state_ = State::kSendPacket;
-        }
-      } else {
-        ui_.FocusProgress();
-        Pause(timing::kShort, State::kFinish);
-      }
+      NextReceivedPacket();
       break;
 
     case State::kFinish:

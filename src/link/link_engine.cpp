@@ -338,24 +338,9 @@ Outcome LinkEngine::Run(Op op) {
   succeeded_ = false;
   cancelled_ = false;
   deviceGone_ = false;
-  bool portFailed = false;
 
   while (!done_) {
-    if (Cancelled()) {
-      // Stop at once: drop what is queued, say nothing more to the unit.
-      port_.PurgeOutput();
-      port_.PurgeInput();
-      if (succeeded_) {
-        // The unit had confirmed the operation already: what is left is its closing, and the
-        // operation did succeed.
-        failure_.clear();
-        EndOperation();
-        return Outcome::Success;
-      }
-      failure_ = text::kCancelled;
-      EndOperation();
-      return Outcome::Cancelled;
-    }
+    if (Cancelled()) return StopCancelled();
     if (pausing_) {
       // A gone device has nothing to wait for: its failure text is shown and the operation ends.
       if (!deadline_.Passed() && !deviceGone_) {
@@ -366,34 +351,60 @@ Outcome LinkEngine::Run(Op op) {
       pausing_ = false;
     }
     if (state_ == State::kStart && !portOpen_) {
-      ui_.OpenProgress(progressKind_);
-      progressOpen_ = true;
-      if (!SetUpPort()) {
-        Fail(text::kPortError);
-        EndOperation();
-        portFailed = true;
-        break;
-      }
-      portOpen_ = true;
-      highSpeed_ = true;
-      Pause(timing::kAfterOpen, State::kTryLink);
+      if (!OpenPort()) return Outcome::PortError;
       continue;
     }
-    const int s = static_cast<int>(state_);
-    if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
-      StepLink();
-    } else if (op_ == Op::Send) {
-      StepSend();
-    } else if (op_ == Op::Receive) {
-      StepReceive();
-    } else if (op_ == Op::Record) {
-      StepRecord();
-    } else {
-      StepClear();
-    }
+    Step();
   }
+  return Result();
+}
 
-  if (portFailed) return Outcome::PortError;
+Outcome LinkEngine::StopCancelled() {
+  // Stop at once: drop what is queued, say nothing more to the unit.
+  port_.PurgeOutput();
+  port_.PurgeInput();
+  if (succeeded_) {
+    // The unit had confirmed the operation already: what is left is its closing, and the
+    // operation did succeed.
+    failure_.clear();
+    EndOperation();
+    return Outcome::Success;
+  }
+  failure_ = text::kCancelled;
+  EndOperation();
+  return Outcome::Cancelled;
+}
+
+bool LinkEngine::OpenPort() {
+  ui_.OpenProgress(progressKind_);
+  progressOpen_ = true;
+  if (!SetUpPort()) {
+    Fail(text::kPortError);
+    EndOperation();
+    return false;
+  }
+  portOpen_ = true;
+  highSpeed_ = true;
+  Pause(timing::kAfterOpen, State::kTryLink);
+  return true;
+}
+
+void LinkEngine::Step() {
+  const int s = static_cast<int>(state_);
+  if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
+    StepLink();
+  } else if (op_ == Op::Send) {
+    StepSend();
+  } else if (op_ == Op::Receive) {
+    StepReceive();
+  } else if (op_ == Op::Record) {
+    StepRecord();
+  } else {
+    StepClear();
+  }
+}
+
+Outcome LinkEngine::Result() {
   if (succeeded_) {
     failure_.clear();
     return Outcome::Success;

@@ -229,6 +229,12 @@ class LinkEngine {
   void ForgetResult();
   void Begin(ProgressKind progress, const char* successText);
   Outcome Run(Op op);
+  // Pieces of Run: the ending on a cancel, opening the port, one step of the operation's
+  // state machine, and the outcome once it is done.
+  Outcome StopCancelled();
+  bool OpenPort();
+  void Step();
+  Outcome Result();
   void StepLink();
   void StepSend();
   void StepReceive();
@@ -240,6 +246,9 @@ class LinkEngine {
   void NextPacket();
   void RequestPacket();
   void ReceivePacket();
+  void ReceiveHighPacket();
+  void ReceiveLowMessage();
+  void NextReceivedPacket();
   void StepClear();
   // The opening command of record and clear, sent and answered with its retries; true once the
   // unit has accepted it.
