@@ -5,6 +5,9 @@
 // byte sent and every reply awaited at the line's baud rate, plus the pauses and reply time-outs
 // the protocol prescribes on that path) and the programmer's CPU time as a share of the wall time.
 // Targets: wall / limit <= 1.05, CPU <= 3 % of wall. Exit status 1 when a target is missed.
+// The voice read once more from a unit that sends every reply twice (--repeat-replies): its limit
+// is the plain read's wall time plus the line time of the 25 copied packets, which the line has to
+// carry before each next packet can come.
 // A last case pulls the unit's plug half-way through a write (kvr-unit-sim --hangup-after): the
 // write must end with the device gone, using under 3 % CPU until it does.
 #include <fcntl.h>
@@ -129,6 +132,7 @@ struct Case {
   bool lowSpeed;
   bool vanish = false;  // the unit hangs up after the link check, the command and packet 1
   bool voice = false;   // 25 voice packets instead of the database
+  bool repeat = false;  // the unit sends every reply twice; timed against the plain case
 };
 
 constexpr int kVoicePackets = 25;
@@ -183,6 +187,7 @@ int main(int argc, char** argv) {
   }
   cases.push_back({"voice write", true, false, false, true});
   cases.push_back({"voice read", false, false, false, true});
+  cases.push_back({"voice, twice", false, false, false, true, true});
   cases.push_back({"write, gone", true, false, true});
   {
     std::vector<char> voice(static_cast<std::size_t>(kVoicePackets) * link::kPacketLength);
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
   std::printf("%-12s %9s %9s %7s %8s %8s %7s\n", "transfer", "wall s", "limit s", "ratio", "cpu %",
               "sim cpu%", "pumps");
   bool ok = true;
+  double plainVoiceRead = 1;
   for (const Case& c : cases) {
     ResetProcessState();
     CreateData example(kModiconExample);
@@ -201,6 +207,7 @@ int main(int argc, char** argv) {
                                      (dir / "unit.msg").string()};
     if (c.lowSpeed) args.push_back("--low-speed-only");
     if (c.vanish) args.insert(args.end(), {"--hangup-after", "3"});
+    if (c.repeat) args.push_back("--repeat-replies");
     const Sim sim = StartSim(args);
 
     platform::PosixSerialPort port;
@@ -247,9 +254,25 @@ int main(int argc, char** argv) {
       ok = false;
       continue;
     }
+    const double share = 100.0 * cpu / wall;
+    if (c.repeat) {
+      // Against the same read from a unit that answers once, plus the time the copies of the
+      // packets keep the line busy: the least a repeating unit can take.
+      const double copies = kVoicePackets * static_cast<double>(link::kPacketFrameLength) *
+                            link::kBitsPerByte / link::kHighBaud;
+      const double limit = plainVoiceRead + copies;
+      const double ratio = wall / limit;
+      const bool met = ratio <= 1.05 && share <= 3.0;
+      ok = ok && met;
+      std::printf("%-12s %9.3f %9.3f %7.3f %8.2f %8.2f %7ld  (%.2f x the plain read)%s\n", c.name,
+                  wall, limit, ratio, share, 100.0 * simCpu / wall, ui.pumps, wall / plainVoiceRead,
+                  met ? "" : "  (target missed)");
+      std::fflush(stdout);
+      continue;
+    }
+    if (c.voice && !c.write) plainVoiceRead = wall;
     const double limit = (wire.ms + PrescribedMs(c)) / 1000.0;
     const double ratio = wall / limit;
-    const double share = 100.0 * cpu / wall;
     const bool met = ratio <= 1.05 && share <= 3.0;
     ok = ok && met;
     std::printf("%-12s %9.3f %9.3f %7.3f %8.2f %8.2f %7ld%s\n", c.name, wall, limit, ratio, share,
@@ -258,6 +281,8 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
-  std::printf("targets: ratio <= 1.05, cpu <= 3 %% of wall (also when the device goes away)\n");
+  std::printf(
+      "targets: ratio <= 1.05, cpu <= 3 %% of wall (also when the device goes away); \"voice, "
+      "twice\" (every reply sent twice) against the plain voice read and its copies' line time\n");
   return ok ? 0 : 1;
 }

@@ -23,14 +23,12 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "database/dat_file.h"
-#include "database/database.h"
 #include "kvr_version.h"
+#include "unit_files.h"
 #include "unit_model.h"
 #include "unit_wire.h"
 
@@ -83,6 +81,17 @@ struct Output {
   bool paced = true;
 };
 
+// Puts `o` on the line in the order of the start times, each output after the one before has
+// left the line (a line carries one byte at a time).
+void Schedule(std::deque<Output>& out, Output o) {
+  auto at = std::find_if(out.begin(), out.end(),
+                         [&](const Output& q) { return q.sent == 0 && q.start > o.start; });
+  at = out.insert(at, std::move(o));
+  for (auto prev = out.begin(), next = std::next(prev); next != out.end(); prev = next++) {
+    next->start = std::max(next->start, prev->start + LineTime(prev->bytes.size(), prev->baud));
+  }
+}
+
 // What a GPS receiver on the wrong port says, over and over: text without a single 0x02.
 constexpr char kBabble[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
@@ -91,6 +100,7 @@ struct Options {
   std::string db;
   std::string voice;
   int recordPolls = 3;
+  int lateDuplicateMs = 0;
   bool pacing = true;
   bool verbose = false;
   kvr::sim::UnitFaults faults;
@@ -103,163 +113,101 @@ void Hex(const char* what, const uint8_t* p, std::size_t n) {
   std::fprintf(stderr, n > 16 ? " ...\n" : "\n");
 }
 
-bool LoadDb(const std::string& path, kvr::sim::UnitModel& unit) {
-  kvr::ResetProcessState();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    kvr::ClearDatabase();  // a unit with an empty database; the file appears on the first write
-  } else if (const kvr::FileError e = kvr::LoadDatabaseFile(path); e != kvr::FileError::None) {
-    std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), kvr::FileErrorText(e));
-    return false;
+// The pseudo-terminal the programmer opens; the slave side is held open so the terminal lives on
+// between the programmer's sessions.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+  ~Pty() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
   }
-  auto image = kvr::GetImage();
-  kvr::sim::wire::FlipPointWords(image.data());
-  std::copy(image.begin(), image.end(), unit.image().begin());
-  return true;
-}
+};
 
-void SaveDb(const std::string& path, kvr::sim::UnitModel& unit) {
-  auto image = unit.image();
-  kvr::sim::wire::FlipPointWords(image.data());
-  kvr::SetImage(image.data());
-  // Saved as it came, without repairs, through the atomic save of the database files.
-  if (const kvr::FileError e = kvr::SaveDatabaseFile(path, false); e != kvr::FileError::None) {
-    std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), kvr::FileErrorText(e));
-  }
-}
-
-// The voice memory as a .msg file: whole 4096-byte packets, no header.
-bool LoadVoice(const std::string& path, kvr::sim::UnitModel& unit) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;  // an empty memory; the file comes later
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, "kvr-unit-sim: %s: cannot be read\n", path.c_str());
-    return false;
-  }
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  using kvr::sim::wire::kDataBytes;
-  if (bytes.size() % kDataBytes != 0 || bytes.size() / kDataBytes > kvr::sim::wire::kVoicePackets) {
-    std::fprintf(stderr,
-                 "kvr-unit-sim: %s: not a voice file (whole packets of 4096 bytes, at most "
-                 "%zu)\n",
-                 path.c_str(), kvr::sim::wire::kVoicePackets);
-    return false;
-  }
-  unit.voice() = std::move(bytes);
-  return true;
-}
-
-// Written beside and renamed over, so the file is always a whole voice memory.
-void SaveVoice(const std::string& path, kvr::sim::UnitModel& unit) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(unit.voice().data()),
-            static_cast<std::streamsize>(unit.voice().size()));
-    if (!f.flush()) {
-      std::fprintf(stderr, "kvr-unit-sim: %s: cannot be written\n", part.c_str());
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, path, ec);
-  if (ec) std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), ec.message().c_str());
-}
-
-int Serve(const Options& opt) {
-  kvr::sim::UnitFaults modelFaults = opt.faults;
-  if (opt.faults.babble) modelFaults.silent = true;  // a wrong device: it never answers
-  kvr::sim::UnitModel unit(modelFaults);
-  unit.SetRecordPolls(opt.recordPolls);
-  if (!opt.db.empty() && !LoadDb(opt.db, unit)) return 1;
-  if (!opt.voice.empty() && !LoadVoice(opt.voice, unit)) return 1;
-  if (opt.db.empty()) {
-    kvr::ResetProcessState();
-    kvr::ClearDatabase();
-    auto image = kvr::GetImage();
-    kvr::sim::wire::FlipPointWords(image.data());
-    std::copy(image.begin(), image.end(), unit.image().begin());
-  }
-
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+bool OpenPty(Pty& pty) {
+  pty.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty.master < 0 || ::grantpt(pty.master) != 0 || ::unlockpt(pty.master) != 0) {
     std::perror("kvr-unit-sim: pseudo-terminal");
-    return 1;
+    return false;
   }
-  const std::string slavePath = ::ptsname(master);
-  // Holding the slave open keeps the terminal alive between the programmer's sessions; raw mode
-  // at once, so nothing is echoed or translated before the programmer sets the line up.
-  const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0) {
+  pty.path = ::ptsname(pty.master);
+  pty.slave = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty.slave < 0) {
     std::perror("kvr-unit-sim: slave");
-    return 1;
+    return false;
   }
+  // Raw mode at once, so nothing is echoed or translated before the programmer sets the line up.
   termios tio{};
-  ::tcgetattr(slave, &tio);
+  ::tcgetattr(pty.slave, &tio);
   ::cfmakeraw(&tio);
   ::cfsetispeed(&tio, B38400);
   ::cfsetospeed(&tio, B38400);
-  ::tcsetattr(slave, TCSANOW, &tio);
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  ::tcsetattr(pty.slave, TCSANOW, &tio);
+  ::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+  return true;
+}
 
-  if (!opt.link.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(opt.link, ec);
-    if (::symlink(slavePath.c_str(), opt.link.c_str()) != 0) {
-      std::perror(("kvr-unit-sim: " + opt.link).c_str());
-      return 1;
-    }
-  }
+bool PublishLink(const std::string& link, const std::string& target) {
+  std::error_code ec;
+  std::filesystem::remove(link, ec);
+  if (::symlink(target.c_str(), link.c_str()) == 0) return true;
+  std::perror(("kvr-unit-sim: " + link).c_str());
+  return false;
+}
 
-  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+// SIGTERM and Ctrl-C end the main loop through a pipe it polls.
+bool CatchStopSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGINT, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  return true;
+}
 
-  std::printf("ready %s\n", slavePath.c_str());
-  std::fflush(stdout);
+// The unit's side of the line: what it sends, paced at the line's rate, and when the programmer's
+// bytes have arrived.
+class Line {
+ public:
+  Line(const Options& opt, int master) : opt_(opt), master_(master) {}
 
-  std::deque<Output> out;
-  Clock::time_point lineFree = Clock::now();  // when the programmer's bytes so far have arrived
-  Clock::time_point lastInput = Clock::now();
-  bool running = true;
-
-  const auto replyDelay = milliseconds(opt.faults.replyDelayMs);
-  auto queue = [&](std::vector<uint8_t> bytes, int baud, Clock::time_point start) {
+  // A reply that starts at `start` (or once the line is free), with its late copy if asked for.
+  void Queue(std::vector<uint8_t> bytes, int baud, Clock::time_point start) {
     if (bytes.empty()) return;
-    if (opt.verbose) Hex("send", bytes.data(), bytes.size());
+    if (opt_.verbose) Hex("send", bytes.data(), bytes.size());
     Output o;
     o.bytes = std::move(bytes);
     o.baud = baud;
-    o.start = start + replyDelay;
-    o.paced = opt.pacing;
-    if (!out.empty()) {
-      const Output& last = out.back();
-      o.start = std::max(o.start, last.start + LineTime(last.bytes.size(), last.baud));
+    o.start = start + milliseconds(opt_.faults.replyDelayMs);
+    o.paced = opt_.pacing;
+    if (opt_.lateDuplicateMs > 0) {
+      Output copy = o;
+      copy.start += milliseconds(opt_.lateDuplicateMs);
+      Schedule(out_, std::move(copy));
     }
-    out.push_back(std::move(o));
-  };
+    Schedule(out_, std::move(o));
+  }
 
-  while (running) {
-    auto now = Clock::now();
-    if (opt.faults.babble && out.empty()) {
-      // Babble is always paced at the line's rate: a device sends no faster than its line.
-      Output o;
-      o.bytes.assign(std::begin(kBabble), std::end(kBabble) - 1);
-      o.baud = BaudOf(master);
-      o.start = now;
-      out.push_back(std::move(o));
-    }
+  // A wrong device: its text again whenever the line falls quiet. Always paced: a device sends
+  // no faster than its line.
+  void Babble(Clock::time_point now) {
+    if (!out_.empty()) return;
+    Output o;
+    o.bytes.assign(std::begin(kBabble), std::end(kBabble) - 1);
+    o.baud = BaudOf(master_);
+    o.start = now;
+    out_.push_back(std::move(o));
+  }
 
-    // Write what the line has carried by now.
-    bool wantWritable = false;
-    int timeoutMs = -1;
-    while (!out.empty()) {
-      Output& o = out.front();
+  // Writes what the line has carried by `now`; the poll time-out until more is due (-1: none)
+  // and whether to wait for the terminal to take more.
+  int WriteDue(Clock::time_point now, bool& wantWritable) {
+    wantWritable = false;
+    while (!out_.empty()) {
+      Output& o = out_.front();
       std::size_t allowed = o.bytes.size();
       if (now < o.start) {
         allowed = 0;
@@ -269,86 +217,135 @@ int Serve(const Options& opt) {
                                         static_cast<std::size_t>(us * o.baud / 10 / 1000000) + 1);
       }
       if (allowed > o.sent) {
-        const ssize_t w = ::write(master, o.bytes.data() + o.sent, allowed - o.sent);
+        const ssize_t w = ::write(master_, o.bytes.data() + o.sent, allowed - o.sent);
         if (w > 0) o.sent += static_cast<std::size_t>(w);
         if (w < 0 && errno == EAGAIN) wantWritable = true;
       }
       if (o.sent == o.bytes.size()) {
-        out.pop_front();
+        out_.pop_front();
         continue;
       }
-      if (!wantWritable) {
-        const auto wait = o.sent < allowed ? milliseconds(1)
-                          : now < o.start  ? std::chrono::ceil<milliseconds>(o.start - now)
-                                           : std::chrono::duration_cast<milliseconds>(kPaceStep);
-        timeoutMs = static_cast<int>(std::max<int64_t>(1, wait.count()));
-      }
-      break;
+      if (wantWritable) return -1;
+      const auto wait = o.sent < allowed ? milliseconds(1)
+                        : now < o.start  ? std::chrono::ceil<milliseconds>(o.start - now)
+                                         : std::chrono::duration_cast<milliseconds>(kPaceStep);
+      return static_cast<int>(std::max<int64_t>(1, wait.count()));
     }
+    return -1;
+  }
+
+  // The programmer's bytes arrived at `now`: they reach the unit at the line's pace, after
+  // whatever came before them, paced or not (no unit answers a frame before it has read it).
+  // Returns when the unit has them all.
+  Clock::time_point Arrived(Clock::time_point now, std::size_t n, int baud) {
+    lineFree_ = std::max(lineFree_, now) + LineTime(n, baud);
+    lastInput_ = now;
+    return lineFree_;
+  }
+  Clock::time_point lineFree() const { return lineFree_; }
+  Clock::time_point quietAt() const { return lastInput_ + kQuiet; }
+
+ private:
+  const Options& opt_;
+  int master_;
+  std::deque<Output> out_;
+  Clock::time_point lineFree_ = Clock::now();
+  Clock::time_point lastInput_ = Clock::now();
+};
+
+// The unit with the faults that belong to it (a babbling device never answers), its memories
+// loaded from their files.
+bool SetUpUnit(const Options& opt, kvr::sim::UnitModel& unit) {
+  kvr::sim::UnitFaults modelFaults = opt.faults;
+  if (opt.faults.babble) modelFaults.silent = true;
+  unit = kvr::sim::UnitModel(modelFaults);
+  unit.SetRecordPolls(opt.recordPolls);
+  unit.image() = kvr::sim::BlankImage();
+  if (!opt.db.empty() && !kvr::sim::LoadImageFile(opt.db, unit.image())) return false;
+  return opt.voice.empty() || kvr::sim::LoadVoiceFile(opt.voice, unit.voice());
+}
+
+// Keeps the files in step with the unit's memories after a write or a clear.
+void SaveChanges(const Options& opt, kvr::sim::UnitModel& unit) {
+  if (unit.TakeWritten()) {
+    if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: database written\n");
+    if (!opt.db.empty()) kvr::sim::SaveImageFile(opt.db, unit.image());
+  }
+  if (unit.TakeVoiceChanged()) {
+    if (opt.verbose) {
+      std::fprintf(stderr, "kvr-unit-sim: voice memory now %zu packets\n",
+                   unit.voice().size() / kvr::sim::wire::kDataBytes);
+    }
+    if (!opt.voice.empty()) kvr::sim::SaveVoice(opt.voice, unit.voice());
+  }
+}
+
+// Takes what the programmer sent and queues the unit's answer. False once the unit hangs up.
+bool TakeInput(const Options& opt, int master, kvr::sim::UnitModel& unit, Line& line) {
+  uint8_t buf[8192];
+  const ssize_t n = ::read(master, buf, sizeof buf);
+  if (n < 0 && errno != EAGAIN && errno != EINTR) ::poll(nullptr, 0, 10);  // no slave side now
+  if (n <= 0) return true;
+  const int baud = BaudOf(master);
+  const auto now = Clock::now();
+  if (opt.verbose)
+    Hex(baud == 4800 ? "got (4800)" : "got (38400)", buf, static_cast<std::size_t>(n));
+  const auto arrived = line.Arrived(now, static_cast<std::size_t>(n), baud);
+  auto reply = unit.Receive(buf, static_cast<std::size_t>(n), baud);
+  if (opt.faults.hangupAfter >= 0 && unit.framesReceived() >= opt.faults.hangupAfter) {
+    // The unit vanishes as a pulled plug does: no answer, the line gone.
+    if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: hanging up\n");
+    return false;
+  }
+  line.Queue(std::move(reply), baud, arrived + kTurnaround);
+  return true;
+}
+
+int Serve(const Options& opt) {
+  kvr::sim::UnitModel unit;
+  if (!SetUpUnit(opt, unit)) return 1;
+  Pty pty;
+  if (!OpenPty(pty)) return 1;
+  if (!opt.link.empty() && !PublishLink(opt.link, pty.path)) return 1;
+  if (!CatchStopSignals()) return 1;
+  std::printf("ready %s\n", pty.path.c_str());
+  std::fflush(stdout);
+
+  Line line(opt, pty.master);
+  for (;;) {
+    if (opt.faults.babble) line.Babble(Clock::now());
+    bool wantWritable = false;
+    int timeoutMs = line.WriteDue(Clock::now(), wantWritable);
     if (unit.HasPartial()) {
-      const auto quietAt = lastInput + kQuiet;
-      const int q = now >= quietAt
-                        ? 0
-                        : static_cast<int>(std::chrono::ceil<milliseconds>(quietAt - now).count());
+      // An unfinished frame is judged once the line has been quiet for a while.
+      const auto now = Clock::now();
+      const int q =
+          now >= line.quietAt()
+              ? 0
+              : static_cast<int>(std::chrono::ceil<milliseconds>(line.quietAt() - now).count());
       timeoutMs = timeoutMs < 0 ? q : std::min(timeoutMs, q);
     }
-
-    pollfd fds[2] = {{master, static_cast<short>(POLLIN | (wantWritable ? POLLOUT : 0)), 0},
+    pollfd fds[2] = {{pty.master, static_cast<short>(POLLIN | (wantWritable ? POLLOUT : 0)), 0},
                      {signalPipe[0], POLLIN, 0}};
     const int r = ::poll(fds, 2, timeoutMs);
-    if (r < 0 && errno != EINTR) break;
-    if (fds[1].revents & POLLIN) break;
-    now = Clock::now();
-
+    if ((r < 0 && errno != EINTR) || (fds[1].revents & POLLIN)) break;
     if (fds[0].revents & POLLIN) {
-      uint8_t buf[8192];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n > 0) {
-        const int baud = BaudOf(master);
-        if (opt.verbose)
-          Hex(baud == 4800 ? "got (4800)" : "got (38400)", buf, static_cast<std::size_t>(n));
-        // These bytes reach the unit at the line's pace, after whatever came before them.
-        lineFree = std::max(lineFree, now) +
-                   (opt.pacing ? LineTime(static_cast<std::size_t>(n), baud) : microseconds(0));
-        lastInput = now;
-        auto reply = unit.Receive(buf, static_cast<std::size_t>(n), baud);
-        if (opt.faults.hangupAfter >= 0 && unit.framesReceived() >= opt.faults.hangupAfter) {
-          // The unit vanishes as a pulled plug does: no answer, the line gone.
-          if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: hanging up\n");
-          break;
-        }
-        queue(std::move(reply), baud, opt.pacing ? lineFree + kTurnaround : now);
-      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        ::poll(nullptr, 0, 10);  // no slave side at the moment
-      }
+      if (!TakeInput(opt, pty.master, unit, line)) break;
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       ::poll(nullptr, 0, 10);
     }
-
-    if (unit.HasPartial() && Clock::now() >= lastInput + kQuiet) {
-      const int baud = BaudOf(master);
-      queue(unit.LineQuiet(), baud,
-            opt.pacing ? std::max(lineFree, Clock::now()) + kTurnaround : Clock::now());
+    if (unit.HasPartial() && Clock::now() >= line.quietAt()) {
+      const auto now = Clock::now();
+      line.Queue(unit.LineQuiet(), BaudOf(pty.master),
+                 std::max(line.lineFree(), now) + kTurnaround);
     }
-    if (unit.TakeWritten()) {
-      if (opt.verbose) std::fprintf(stderr, "kvr-unit-sim: database written\n");
-      if (!opt.db.empty()) SaveDb(opt.db, unit);
-    }
-    if (unit.TakeVoiceChanged()) {
-      if (opt.verbose) {
-        std::fprintf(stderr, "kvr-unit-sim: voice memory now %zu packets\n",
-                     unit.voice().size() / kvr::sim::wire::kDataBytes);
-      }
-      if (!opt.voice.empty()) SaveVoice(opt.voice, unit);
-    }
+    SaveChanges(opt, unit);
   }
 
   if (!opt.link.empty()) {
     std::error_code ec;
     std::filesystem::remove(opt.link, ec);
   }
-  ::close(slave);
-  ::close(master);
   return 0;
 }
 
@@ -378,7 +375,9 @@ int main(int argc, char** argv) {
                  "leave the mode")
       ->check(CLI::NonNegativeNumber);
   bool noPacing = false;
-  app.add_flag("--no-pacing", noPacing, "Answer at once instead of at the line's baud rate");
+  app.add_flag("--no-pacing", noPacing,
+               "Send replies at once instead of at the line's baud rate (each still starts only "
+               "once the programmer's frame can have arrived)");
   app.add_flag("--verbose", opt.verbose, "Log what goes over the line to stderr");
   auto* faults = app.add_option_group("Faults", "Misbehave on request (numbers count from 1)");
   faults->add_flag("--silent", opt.faults.silent, "Never answer");
@@ -405,6 +404,11 @@ int main(int argc, char** argv) {
   faults
       ->add_option("--reply-delay", opt.faults.replyDelayMs,
                    "Start every reply MS milliseconds late")
+      ->check(CLI::Range(0, 60000));
+  faults
+      ->add_option("--late-duplicate", opt.lateDuplicateMs,
+                   "Send every reply once more, MS milliseconds after it started (a late "
+                   "duplicate; 0: never)")
       ->check(CLI::Range(0, 60000));
   faults
       ->add_option("--stall-after", opt.faults.stallAfter,

@@ -23,9 +23,15 @@ namespace kvr::cli {
 
 inline std::atomic<bool> interrupted{false};
 
+// Ctrl-C, SIGTERM and a hang-up of the terminal all stop the operation the same way: it ends at
+// its next step, signs off and removes its temporary files. Pressing Ctrl-C again changes nothing,
+// so no ending skips that clean-up.
 inline void OnInterrupt(int) {
   interrupted = true;
-  ::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the program at once
+}
+
+inline void CatchStopSignals(void (*handler)(int)) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, handler);
 }
 
 // The progress window on a terminal: Activity and Status lines as they change on stdout, the
@@ -150,13 +156,14 @@ class Session {
     engine_.SetDevice(device_);
     if (o.trace) engine_.SetTrace(&trace_);
     interrupted = false;
-    ::signal(SIGINT, OnInterrupt);
-    ::signal(SIGTERM, OnInterrupt);
+    CatchStopSignals(OnInterrupt);
+    // A file-size limit makes a write fail (EFBIG) instead of killing the program half-way,
+    // so the operation ends as on a full disk: one line, no temporary file, signed off.
+    ::signal(SIGXFSZ, SIG_IGN);
   }
   ~Session() {
     engine_.SignOff();
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    CatchStopSignals(SIG_DFL);
   }
 
   link::LinkEngine& engine() { return engine_; }

@@ -7,6 +7,68 @@
 
 namespace kvr::link {
 
+// Sends the next packet (high speed) or the database message (low speed).
+void LinkEngine::SendPacket() {
+  if (transferKind_ == kVoiceKind && voiceSlot_ == kVoiceBlockPackets) {
+    // The block is used up: the next ten packets come from the file.
+    voiceSlot_ = 0;
+    if (!ReadVoiceBlock()) {
+      state_ = State::kClosing;
+      return;
+    }
+  }
+  if (highSpeed_) {
+    MakeTXMessage(kDataPacket, static_cast<uint16_t>(packetIndex_), true);
+    ui_.SetActivity("Transmitting packet " + std::to_string(packetIndex_ + 1) + " of " +
+                    std::to_string(packetCount_));
+  } else {
+    MakeDataMessage();
+    ui_.SetActivity("Transmitting data.");
+  }
+  ui_.SetStatus("");
+  TransmitMessage();
+  state_ = State::kWaitPacket;
+}
+
+// Waits for the unit to acknowledge what was sent; resends it or gives up.
+void LinkEngine::AwaitPacketAcknowledgement() {
+  if (WaitResponse(kAcknowledge)) {
+    Pause(timing::kShort, State::kNextPacket);
+  } else if (!GiveUp()) {
+    ui_.SetStatus(std::string(text::kNotAcknowledged) +
+                  (retries_ == 1 ? text::kSecondTime : text::kThirdTime));
+    Pause(timing::kResendPacket, State::kSendPacket);
+  } else {
+    const char* why = transferKind_ == kVoiceKind ? text::kVoiceWriteFailed : text::kWriteFailed;
+    SetStatusLine(why);
+    ui_.SetStatus(why);
+    Fail(why);
+    CloseVoiceFile();
+    Pause(timing::kFailure, State::kClosing);
+  }
+}
+
+// On to the next packet, or to the result once the unit has them all.
+void LinkEngine::NextPacket() {
+  if (highSpeed_) {
+    ++packetIndex_;
+    ++voiceSlot_;
+    if (packetIndex_ == packetCount_) {
+      succeeded_ = true;  // the unit has acknowledged every packet
+      Pause(timing::kShort, State::kFinish);
+    } else {
+      retries_ = 0;
+      state_ = State::kSendPacket;
+    }
+  } else {  // only a database travels at low speed
+    succeeded_ = true;
+    ui_.SetStatus(text::kWritten);
+    SetStatusLine(text::kWritten);
+    ui_.SetActivity(text::kSuccess);
+    Pause(timing::kResult, State::kFinish);
+  }
+}
+
 void LinkEngine::StepSend() {
   switch (state_) {
     case State::kSendCommand:
@@ -23,13 +85,8 @@ void LinkEngine::StepSend() {
       break;
 
     case State::kWaitCommand:
-      if (highSpeed_ ? WaitResponse(kAcknowledge) : WaitResponse(kDatabaseFollows)) {
+      if (AwaitAcceptance(transferKind_ == kVoiceKind ? kVoiceFollows : kDatabaseFollows)) {
         Pause(highSpeed_ ? timing::kShort : timing::kLowSpeedAccept, State::kBeforeData);
-      } else if (!GiveUp()) {
-        Pause(timing::kRetry, State::kSendCommand);
-      } else {
-        Fail(text::kNotAccepted);
-        state_ = State::kClosing;
       }
       break;
 
@@ -50,61 +107,15 @@ void LinkEngine::StepSend() {
       break;
 
     case State::kSendPacket:
-      if (transferKind_ == kVoiceKind && voiceSlot_ == kVoiceBlockPackets) {
-        // The block is used up: the next ten packets come from the file.
-        voiceSlot_ = 0;
-        if (!ReadVoiceBlock()) {
-          state_ = State::kClosing;
-          break;
-        }
-      }
-      if (highSpeed_) {
-        MakeTXMessage(kDataPacket, static_cast<uint16_t>(packetIndex_), true);
-        ui_.SetActivity("Transmitting packet " + std::to_string(packetIndex_ + 1) + " of " +
-                        std::to_string(packetCount_));
-      } else {
-        MakeDataMessage();
-        ui_.SetActivity("Transmitting data.");
-      }
-      ui_.SetStatus("");
-      TransmitMessage();
-      state_ = State::kWaitPacket;
+      SendPacket();
       break;
 
     case State::kWaitPacket:
-      if (WaitResponse(kAcknowledge)) {
-        Pause(timing::kShort, State::kNextPacket);
-      } else if (!GiveUp()) {
-        ui_.SetStatus(std::string(text::kNotAcknowledged) +
-                      (retries_ == 1 ? text::kSecondTime : text::kThirdTime));
-        Pause(timing::kResendPacket, State::kSendPacket);
-      } else {
-        const char* why =
-            transferKind_ == kVoiceKind ? text::kVoiceWriteFailed : text::kWriteFailed;
-        SetStatusLine(why);
-        ui_.SetStatus(why);
-        Fail(why);
-        CloseVoiceFile();
-        Pause(timing::kFailure, State::kClosing);
-      }
+      AwaitPacketAcknowledgement();
       break;
 
     case State::kNextPacket:
-      if (highSpeed_) {
-        ++packetIndex_;
-        ++voiceSlot_;
-        if (packetIndex_ == packetCount_) {
-          Pause(timing::kShort, State::kFinish);
-        } else {
-          retries_ = 0;
-          state_ = State::kSendPacket;
-        }
-      } else {  // only a database travels at low speed
-        ui_.SetStatus(text::kWritten);
-        SetStatusLine(text::kWritten);
-        ui_.SetActivity(text::kSuccess);
-        Pause(timing::kResult, State::kFinish);
-      }
+      NextPacket();
       break;
 
     case State::kFinish:

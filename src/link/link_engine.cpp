@@ -152,6 +152,9 @@ void LinkEngine::TransmitMessage() {
   const bool gauge = progressOpen_ && progressKind_ == ProgressKind::Data;
   uint32_t shownSteps = 0;
 
+  // Whatever arrives while the frame is still leaving the port cannot answer it: the unit has
+  // not read it yet. The waits are cut so that the last one ends just before the line is free.
+  const Deadline lineFree(clock_, lineMs);
   while (!done.Passed() && !Cancelled()) {
     const uint32_t elapsed = clock_.NowMs() - start;
     const uint32_t steps = elapsed / timing::kGaugeStep;
@@ -161,11 +164,19 @@ void LinkEngine::TransmitMessage() {
       ui_.ShowPercent(std::min(pct, 100));
     }
     const uint32_t toStep = timing::kGaugeStep - elapsed % timing::kGaugeStep;
-    const int slice = std::min({done.Slice(toStep), pumpDue_.Slice(toStep)});
+    int slice = std::min({done.Slice(toStep), pumpDue_.Slice(toStep)});
+    if (!lineFree.Passed()) slice = std::min(slice, std::max(1, lineFree.Slice(toStep) - 1));
     const WriteState st = port_.PollWrite(slice);
     if (st == WriteState::Failed) CheckDevice();  // otherwise it shows as a missing reply
     if (st != WriteState::Pending) return;
+    DropStaleInput();
     PumpIfDue();
+  }
+}
+
+void LinkEngine::DropStaleInput() {
+  uint8_t junk[256];
+  while (port_.Read(junk, sizeof junk, 0) > 0) {
   }
 }
 
@@ -173,20 +184,21 @@ uint32_t LinkEngine::ReplyLimitMs(uint8_t expected) const {
   const auto length = static_cast<int64_t>(ReplyCollector::ExpectedLength(highSpeed_, expected));
   const int baud = highSpeed_ ? kHighBaud : kLowBaud;
   const auto lineMs = static_cast<uint32_t>((length * kBitsPerByte * 1000 + baud - 1) / baud);
-  return timing::kFirstByte + lineMs + timing::kBetweenBytes;
+  return timing::kStartLimit + 2 * lineMs + timing::kReplySlack;
 }
 
 bool LinkEngine::WaitResponse(uint8_t expected) {
-  rxError_ = 0;
   percent_ = 0;
   const int packet = highSpeed_ && expected == kDataPacket ? packetIndex_ : -1;
   collector_.Start(highSpeed_, expected, packet);
 
-  // 600 ms to the first byte, then 200 ms between the bytes of a started reply; bytes before
-  // its 0x02 do not extend the wait, and no reply may take longer than its limit.
+  // 600 ms to the first byte, then 200 ms between bytes. Bytes before a reply's 0x02 (the tail
+  // of a repeated reply still on the line) extend the wait too, but only up to three first-byte
+  // waits; once a reply has started, the gaps alone decide, within a bound generous enough for
+  // any reply whose gaps stay under 200 ms, so a babbling line still ends.
   const Deadline limit(clock_, ReplyLimitMs(expected));
+  const Deadline startLimit(clock_, timing::kStartLimit);
   Deadline gap(clock_, timing::kFirstByte);
-  gap.Cap(limit);
   uint8_t bytes[256];
   while (!collector_.Done() && !gap.Passed() && !Cancelled()) {
     const std::size_t want = std::min(collector_.Wanted(), sizeof bytes);
@@ -199,9 +211,18 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
     }
     for (int k = 0; k < got && !collector_.Done(); ++k) {
       collector_.Feed(bytes[k]);
-      if (!collector_.Started()) continue;  // line noise
-      gap.Restart(timing::kBetweenBytes);
-      gap.Cap(limit);
+      if (collector_.count() == 2 && collector_.data()[1] != kFromUnit) {
+        // A 0x02 inside someone else's bytes, not the start of a reply of the unit.
+        collector_.Start(highSpeed_, expected, packet);
+        collector_.Feed(bytes[k]);
+      }
+      if (collector_.Started()) {
+        gap.Restart(timing::kBetweenBytes);
+        gap.Cap(limit);
+      } else if (gap.Left() < timing::kBetweenBytes) {
+        gap.Restart(timing::kBetweenBytes);
+        gap.Cap(startLimit);
+      }
     }
     const int i = static_cast<int>(collector_.count());
     if (got > 0 && i > 20 && progressOpen_ && progressKind_ == ProgressKind::Data) {
@@ -222,14 +243,6 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
   const Verdict verdict = collector_.Finish();
   if (trace_) trace_->Frame(false, collector_.data(), collector_.count(), highSpeed_);
 
-  if (!highSpeed_ && expected == kDatabaseMessage) {
-    if (verdict == Verdict::Short) {
-      rxError_ = 1;
-      shortBy_ = collector_.shortBy();
-    } else if (verdict == Verdict::BadCheck) {
-      rxError_ = 2;
-    }
-  }
   if (verdict != Verdict::Complete) return false;
   if (highSpeed_ && expected == kDataPacket) {
     const bool voice = transferKind_ == kVoiceKind;
@@ -272,10 +285,25 @@ void LinkEngine::TakeImageApart() {
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-Outcome LinkEngine::Send(int kind) {
+void LinkEngine::ForgetResult() {
   failure_.clear();
   declined_ = false;
   fileError_ = false;
+}
+
+void LinkEngine::Begin(ProgressKind progress, const char* successText) {
+  port_.PurgeInput();
+  port_.PurgeOutput();
+  SetStatusLine("");
+  state_ = State::kStart;
+  done_ = 0;
+  highSpeed_ = true;
+  progressKind_ = progress;
+  successText_ = successText;
+}
+
+Outcome LinkEngine::Send(int kind) {
+  ForgetResult();
   if (kind == kDatabaseKind && CheckWarnings()) {
     ui_.CloseDialog();
     return Outcome::Declined;
@@ -284,23 +312,14 @@ Outcome LinkEngine::Send(int kind) {
   if (kind == kVoiceKind && !OpenVoiceFile()) {
     return fileError_ ? Outcome::FileError : Outcome::Declined;
   }
-  SetStatusLine("");
-  port_.PurgeInput();
-  port_.PurgeOutput();
-  state_ = State::kStart;
-  done_ = 0;
-  highSpeed_ = true;
-  progressKind_ = ProgressKind::Data;
-  successText_ = kind == kVoiceKind ? text::kVoicesWritten : text::kWritten;
+  Begin(ProgressKind::Data, kind == kVoiceKind ? text::kVoicesWritten : text::kWritten);
   const Outcome outcome = Run(Op::Send);
   CloseVoiceFile();  // on every path
   return outcome;
 }
 
 Outcome LinkEngine::Receive(int kind) {
-  failure_.clear();
-  declined_ = false;
-  fileError_ = false;
+  ForgetResult();
   transferKind_ = kind;
   packetIndex_ = 0;
   packetCount_ = kDatabasePackets;
@@ -309,13 +328,7 @@ Outcome LinkEngine::Receive(int kind) {
     packetCount_ = kMaxVoicePackets;
     voiceSlot_ = 0;
   }
-  port_.PurgeInput();
-  port_.PurgeOutput();
-  state_ = State::kStart;
-  SetStatusLine("");
-  highSpeed_ = true;
-  progressKind_ = ProgressKind::Data;
-  successText_ = kind == kVoiceKind ? text::kVoiceReadDone : text::kReadDone;
+  Begin(ProgressKind::Data, kind == kVoiceKind ? text::kVoiceReadDone : text::kReadDone);
   const Outcome outcome = Run(Op::Receive);
   // The temporary file goes on every ending: success, failure, cancel.
   CloseVoiceFile();
@@ -330,18 +343,9 @@ Outcome LinkEngine::Run(Op op) {
   succeeded_ = false;
   cancelled_ = false;
   deviceGone_ = false;
-  bool portFailed = false;
 
   while (!done_) {
-    if (Cancelled()) {
-      // Stop at once: drop what is queued, say nothing more to the unit.
-      port_.PurgeOutput();
-      port_.PurgeInput();
-      failure_ = text::kCancelled;
-      succeeded_ = false;
-      EndOperation();
-      return Outcome::Cancelled;
-    }
+    if (Cancelled()) return StopCancelled();
     if (pausing_) {
       // A gone device has nothing to wait for: its failure text is shown and the operation ends.
       if (!deadline_.Passed() && !deviceGone_) {
@@ -352,34 +356,60 @@ Outcome LinkEngine::Run(Op op) {
       pausing_ = false;
     }
     if (state_ == State::kStart && !portOpen_) {
-      ui_.OpenProgress(progressKind_);
-      progressOpen_ = true;
-      if (!SetUpPort()) {
-        Fail(text::kPortError);
-        EndOperation();
-        portFailed = true;
-        break;
-      }
-      portOpen_ = true;
-      highSpeed_ = true;
-      Pause(timing::kAfterOpen, State::kTryLink);
+      if (!OpenPort()) return Outcome::PortError;
       continue;
     }
-    const int s = static_cast<int>(state_);
-    if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
-      StepLink();
-    } else if (op_ == Op::Send) {
-      StepSend();
-    } else if (op_ == Op::Receive) {
-      StepReceive();
-    } else if (op_ == Op::Record) {
-      StepRecord();
-    } else {
-      StepClear();
-    }
+    Step();
   }
+  return Result();
+}
 
-  if (portFailed) return Outcome::PortError;
+Outcome LinkEngine::StopCancelled() {
+  // Stop at once: drop what is queued, say nothing more to the unit.
+  port_.PurgeOutput();
+  port_.PurgeInput();
+  if (succeeded_) {
+    // The unit had confirmed the operation already: what is left is its closing, and the
+    // operation did succeed.
+    failure_.clear();
+    EndOperation();
+    return Outcome::Success;
+  }
+  failure_ = text::kCancelled;
+  EndOperation();
+  return Outcome::Cancelled;
+}
+
+bool LinkEngine::OpenPort() {
+  ui_.OpenProgress(progressKind_);
+  progressOpen_ = true;
+  if (!SetUpPort()) {
+    Fail(text::kPortError);
+    EndOperation();
+    return false;
+  }
+  portOpen_ = true;
+  highSpeed_ = true;
+  Pause(timing::kAfterOpen, State::kTryLink);
+  return true;
+}
+
+void LinkEngine::Step() {
+  const int s = static_cast<int>(state_);
+  if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
+    StepLink();
+  } else if (op_ == Op::Send) {
+    StepSend();
+  } else if (op_ == Op::Receive) {
+    StepReceive();
+  } else if (op_ == Op::Record) {
+    StepRecord();
+  } else {
+    StepClear();
+  }
+}
+
+Outcome LinkEngine::Result() {
   if (succeeded_) {
     failure_.clear();
     return Outcome::Success;
@@ -414,6 +444,18 @@ void LinkEngine::ShowOutcome() {
   // window that is about to close.
   const std::string result = succeeded_ ? successText_ : failure_;
   if (!result.empty() && result != statusLine_) SetStatusLine(result);
+}
+
+bool LinkEngine::AwaitAcceptance(uint8_t command, const char* refusal) {
+  // The unit acknowledges at high speed and echoes the command at low speed.
+  if (WaitResponse(highSpeed_ ? kAcknowledge : command)) return true;
+  if (!GiveUp()) {
+    Pause(timing::kRetry, State::kSendCommand);
+  } else {
+    Fail(refusal);  // the progress window just closes
+    state_ = State::kClosing;
+  }
+  return false;
 }
 
 void LinkEngine::SendCommand(uint8_t code, uint16_t number) {

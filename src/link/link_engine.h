@@ -37,6 +37,8 @@ class ImageStore {
 namespace timing {
 inline constexpr uint32_t kFirstByte = 600;        // reply wait: time to the first byte
 inline constexpr uint32_t kBetweenBytes = 200;     // reply wait: gap that ends a started reply
+inline constexpr uint32_t kStartLimit = 1800;      // reply wait: longest wait for a reply's start
+inline constexpr uint32_t kReplySlack = 2000;      // reply wait: beyond twice the line time
 inline constexpr uint32_t kWriteBase = 500;        // write completion limit: 2 ms per byte + this
 inline constexpr uint32_t kAfterOpen = 250;        // after opening the port
 inline constexpr uint32_t kShort = 50;             // after a good reply, between packets
@@ -181,8 +183,6 @@ class LinkEngine {
   // State visible to tests and callers.
   bool portOpen() const { return portOpen_; }
   bool highSpeed() const { return highSpeed_; }
-  int rxError() const { return rxError_; }
-  int shortBy() const { return shortBy_; }
   int rxCount() const { return static_cast<int>(collector_.count()); }
   Verdict lastVerdict() const { return collector_.verdict(); }
   int packetIndex() const { return packetIndex_; }
@@ -213,26 +213,52 @@ class LinkEngine {
     kSelectFile = 19,    // voice read: "Select a file for storage"
     kSaveFile = 20,      // voice read: the save dialog and the copy
     // Record and clear, after the command was accepted.
-    kStartPolls = 11,   // record: reset the retry count
-    kSendPoll = 12,     // record: 0x88
-    kWaitPoll = 13,     // record: 0x91 while the unit records
-    kStartClear = 11,   // clear: reset the retry count
-    kClearing = 12,     // clear: "Clearing Voice Messages."
-    kCleared = 13,      // clear: "Done."
-    kClearResult = 14,  // clear: the result on the status line
+    // (Numbered apart from the transfers' states 11-14, which they follow in the protocol's
+    // tables, so that a state number names one step.)
+    kStartPolls = 21,   // record: reset the retry count
+    kSendPoll = 22,     // record: 0x88
+    kWaitPoll = 23,     // record: 0x91 while the unit records
+    kStartClear = 31,   // clear: reset the retry count
+    kClearing = 32,     // clear: "Clearing Voice Messages."
+    kCleared = 33,      // clear: "Done."
+    kClearResult = 34,  // clear: the result on the status line
     kClosing = 100,     // the closing link check
     kClosed = 101,      // the progress window closes, the buffers are purged
   };
 
+  // The start of every operation: ForgetResult before its own checks, Begin once it goes ahead
+  // (the port's buffers purged, the status line cleared, the first state, high speed).
+  void ForgetResult();
+  void Begin(ProgressKind progress, const char* successText);
   Outcome Run(Op op);
+  // Pieces of Run: the ending on a cancel, opening the port, one step of the operation's
+  // state machine, and the outcome once it is done.
+  Outcome StopCancelled();
+  bool OpenPort();
+  void Step();
+  Outcome Result();
   void StepLink();
   void StepSend();
   void StepReceive();
   void StepRecord();
+  // Steps of the link set-up, the write and the read that would make their switches long.
+  void AwaitLinkCheck();
+  void SendPacket();
+  void AwaitPacketAcknowledgement();
+  void NextPacket();
+  void RequestPacket();
+  void ReceivePacket();
+  void ReceiveHighPacket();
+  void ReceiveLowMessage();
+  void NextReceivedPacket();
   void StepClear();
   // The opening command of record and clear, sent and answered with its retries; true once the
   // unit has accepted it.
   bool StepVoiceCommand(uint8_t command);
+  // Waits for the unit to accept an operation's command: true once it has; otherwise the
+  // command is sent again after a pause, or on its last failure the operation closes with
+  // `refusal` ("The KVR did not accept the transfer command." unless told otherwise).
+  bool AwaitAcceptance(uint8_t command, const char* refusal = text::kNotAccepted);
   Outcome StartVoiceCommand(Op op);
   // Voice files: choosing and checking the file to send, creating the temporary file of a read,
   // reading a block to send, appending received packets, the end of a read, the final copy.
@@ -256,9 +282,12 @@ class LinkEngine {
   bool GiveUp();
   // The port reported an error: a device that went away ends the operation.
   void CheckDevice();
-  // The longest one reply may take: the first-byte limit, the reply's time on the line and the
-  // gap that ends it. Bytes that never form a reply (a babbling line) cannot stretch it.
+  // The longest one reply wait may take: the longest wait for its start, twice the reply's time
+  // on the line and two seconds. Bytes that never form a reply (a babbling line) cannot stretch
+  // it.
   uint32_t ReplyLimitMs(uint8_t expected) const;
+  // Drops every byte received so far without waiting.
+  void DropStaleInput();
 
   // Sleeps in the port until `until` passes or the next pump is due, whichever comes first.
   void Idle(const platform::Deadline& until);
@@ -292,13 +321,11 @@ class LinkEngine {
   std::string tempPath_;
   std::string voiceTempPath_;
   long voiceBytes_ = 0;  // written to the temporary file so far
-  int shortBy_ = 0;
   int packetLength_ = static_cast<int>(kPacketLength);
   int packetIndex_ = 0;
   int packetCount_ = 0;
   int dataLength_ = static_cast<int>(kImageSize);
   bool highSpeed_ = true;
-  int rxError_ = 0;
 
   // Bookkeeping of this implementation.
   Op op_ = Op::Send;

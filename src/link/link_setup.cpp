@@ -7,6 +7,47 @@
 
 namespace kvr::link {
 
+// The link check's answer, with the retry and fall-back rules.
+void LinkEngine::AwaitLinkCheck() {
+  if (WaitResponse(kAcknowledge)) {
+    retries_ = 0;
+    Pause(timing::kShort, State::kSendCommand);
+    return;
+  }
+  ++retries_;
+  const bool isSend = op_ == Op::Send;
+  if (deviceGone_) {
+    ui_.SetStatus(text::kCommFailure);
+    SetStatusLine(text::kCommFailure);
+    Fail(text::kCommFailure);
+    state_ = State::kClosing;
+  } else if (retries_ == 0) {
+    Pause(timing::kRetry, State::kSendLinkCheck);  // the first miss: send again, silently
+  } else if (highSpeed_ && retries_ < kMaxRetries) {
+    if (isSend) ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
+    state_ = State::kWaitLinkCheck;  // wait again without sending
+  } else if (highSpeed_) {
+    highSpeed_ = false;
+    DropSpeed();
+    if (isSend) {
+      ui_.SetStatus("");
+      Pause(timing::kRetry, State::kTryLink);
+    } else {
+      state_ = State::kTryLink;
+    }
+  } else {
+    ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
+    if (retries_ < kMaxRetries) {
+      Pause(timing::kRetry, State::kSendLinkCheck);
+    } else {
+      ui_.SetStatus(text::kCommFailure);
+      SetStatusLine(text::kCommFailure);
+      Fail(text::kCommFailure);
+      state_ = State::kClosing;
+    }
+  }
+}
+
 void LinkEngine::StepLink() {
   switch (state_) {
     case State::kStart:  // the port is open already
@@ -28,46 +69,9 @@ void LinkEngine::StepLink() {
       state_ = State::kWaitLinkCheck;
       break;
 
-    case State::kWaitLinkCheck: {
-      if (WaitResponse(kAcknowledge)) {
-        retries_ = 0;
-        Pause(timing::kShort, State::kSendCommand);
-        break;
-      }
-      ++retries_;
-      const bool isSend = op_ == Op::Send;
-      if (deviceGone_) {
-        ui_.SetStatus(text::kCommFailure);
-        SetStatusLine(text::kCommFailure);
-        Fail(text::kCommFailure);
-        state_ = State::kClosing;
-      } else if (retries_ == 0) {
-        Pause(timing::kRetry, State::kSendLinkCheck);  // the first miss: send again, silently
-      } else if (highSpeed_ && retries_ <= 2) {
-        if (isSend) ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
-        state_ = State::kWaitLinkCheck;  // wait again without sending
-      } else if (highSpeed_) {
-        highSpeed_ = false;
-        DropSpeed();
-        if (isSend) {
-          ui_.SetStatus("");
-          Pause(timing::kRetry, State::kTryLink);
-        } else {
-          state_ = State::kTryLink;
-        }
-      } else {
-        ui_.SetStatus(text::kNoResponse + std::to_string(retries_));
-        if (retries_ <= 2) {
-          Pause(timing::kRetry, State::kSendLinkCheck);
-        } else {
-          ui_.SetStatus(text::kCommFailure);
-          SetStatusLine(text::kCommFailure);
-          Fail(text::kCommFailure);
-          state_ = State::kClosing;
-        }
-      }
+    case State::kWaitLinkCheck:
+      AwaitLinkCheck();
       break;
-    }
 
     case State::kClosing:
       if (deviceGone_) {  // nothing can be sent, nothing to wait for

@@ -72,18 +72,9 @@ Outcome LinkEngine::Clear() {
 }
 
 Outcome LinkEngine::StartVoiceCommand(Op op) {
-  failure_.clear();
-  declined_ = false;
-  fileError_ = false;
-  port_.PurgeInput();
-  port_.PurgeOutput();
-  SetStatusLine("");
-  state_ = State::kStart;
-  done_ = 0;
-  highSpeed_ = true;
+  ForgetResult();
   transferKind_ = kVoiceKind;
-  progressKind_ = ProgressKind::Voice;
-  successText_ = op == Op::Record ? text::kSessionEnded : text::kVoicesCleared;
+  Begin(ProgressKind::Voice, op == Op::Record ? text::kSessionEnded : text::kVoicesCleared);
   return Run(op);
 }
 
@@ -93,15 +84,7 @@ bool LinkEngine::StepVoiceCommand(uint8_t command) {
     state_ = State::kWaitCommand;
     return false;
   }
-  // The unit acknowledges at high speed and echoes the command at low speed.
-  if (WaitResponse(highSpeed_ ? kAcknowledge : command)) return true;
-  if (!GiveUp()) {
-    Pause(timing::kRetry, State::kSendCommand);
-  } else {
-    Fail(text::kCommandNotAccepted);  // the window just closes
-    state_ = State::kClosing;
-  }
-  return false;
+  return AwaitAcceptance(command, text::kCommandNotAccepted);
 }
 
 void LinkEngine::StepRecord() {
@@ -153,7 +136,10 @@ void LinkEngine::StepClear() {
   switch (state_) {
     case State::kSendCommand:
     case State::kWaitCommand:
-      if (StepVoiceCommand(kClearVoices)) Pause(timing::kShort, State::kStartClear);
+      if (StepVoiceCommand(kClearVoices)) {
+        succeeded_ = true;  // the unit has taken the command: its voices are gone
+        Pause(timing::kShort, State::kStartClear);
+      }
       break;
 
     case State::kStartClear:

@@ -76,12 +76,10 @@ class LinkIntegration : public ::testing::Test {
     return std::make_unique<SimProcess>(args);
   }
 
-  // One engine over a real port to the simulator.
+  // One engine over a real port to the simulator. The port keeps the line's time, as it does for
+  // kvr: the unit answers a frame only once it can have arrived, paced or not.
   struct Link {
-    explicit Link(const std::string& device, bool lineTiming)
-        : port(platform::PosixSerialPort::Options{lineTiming}), engine(port, ui, store) {
-      engine.SetDevice(device);
-    }
+    explicit Link(const std::string& device) : engine(port, ui, store) { engine.SetDevice(device); }
     ~Link() { engine.SignOff(); }
     platform::PosixSerialPort port;
     QuietUi ui;
@@ -96,7 +94,7 @@ class LinkIntegration : public ::testing::Test {
 
 TEST_F(LinkIntegration, HighSpeedWriteThenReadRoundTrip) {
   auto sim = StartSim({});
-  Link link(sim->device(), false);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
   EXPECT_EQ(GetImage(), original);  // a write leaves the records as they were
   EXPECT_TRUE(link.engine.highSpeed());
@@ -114,7 +112,7 @@ TEST_F(LinkIntegration, HighSpeedWriteThenReadRoundTrip) {
 
 TEST_F(LinkIntegration, LowSpeedFallBackWriteThenRead) {
   auto sim = StartSim({"--low-speed-only"});
-  Link link(sim->device(), false);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
   EXPECT_FALSE(link.engine.highSpeed());
   EXPECT_EQ(link.ui.statusLine, "Database transferred to the KVR");
@@ -128,7 +126,7 @@ TEST_F(LinkIntegration, LowSpeedFallBackWriteThenRead) {
 
 TEST_F(LinkIntegration, PacedHighSpeedWrite) {
   auto sim = StartSim({}, true);
-  Link link(sim->device(), true);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Send(link::kDatabaseKind), Outcome::Success) << link.engine.FailureText();
   link.engine.SignOff();
   sim->Stop();
@@ -162,7 +160,7 @@ TEST_P(Faults, EndWithTheirTextAndLoseNothing) {
   CreateData example(kModiconExample);
 
   auto sim = StartSim(f.simArgs);
-  Link link(sim->device(), false);
+  Link link(sim->device());
   const Outcome outcome =
       f.write ? link.engine.Send(link::kDatabaseKind) : link.engine.Receive(link::kDatabaseKind);
   EXPECT_EQ(outcome, f.outcome);
@@ -270,7 +268,7 @@ TEST_F(LinkIntegration, SimulatorPublishesItsDeviceAsALink) {
   const fs::path published = dir / "ttyKVR";
   auto sim = StartSim({"--link", published.string()});
   EXPECT_EQ(fs::read_symlink(published), sim->device());
-  Link viaLink(published.string(), false);
+  Link viaLink(published.string());
   EXPECT_EQ(viaLink.engine.Receive(link::kDatabaseKind), Outcome::Success);
   viaLink.engine.SignOff();
   EXPECT_EQ(sim->Stop(), 0);
@@ -374,6 +372,20 @@ TEST_F(LinkIntegration, KvrReadFromARepeatingUnitSavesItsDatabase) {
   EXPECT_EQ(FileBytes(copy), FileBytes(source));
 }
 
+TEST_F(LinkIntegration, KvrReadFromAUnitWithoutADatabaseFileGivesACleanDatabase) {
+  auto sim = StartSim({});
+  const fs::path copy = dir / "copy.dat";
+  const CliResult r = RunKvr({"read", "--port", sim->device(), copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ResetProcessState();
+  ClearDatabase();
+  const fs::path cleared = dir / "cleared.dat";
+  ASSERT_EQ(SaveDatabaseFile(cleared.string(), true), FileError::None);
+  EXPECT_EQ(FileBytes(copy), FileBytes(cleared));
+  sim->Stop();
+  EXPECT_FALSE(fs::exists(dir / "unit.dat"));  // nothing was written to the unit
+}
+
 TEST_F(LinkIntegration, KvrPortErrors) {
   const std::string path = (dir / "no-such-tty").string();
   const CliResult missing = RunKvr({"read", "--port", path, dir / "x.dat"});
@@ -449,7 +461,7 @@ TEST_F(LinkIntegration, KvrVoiceWriteThenReadBackAcrossBlocks) {
 TEST_F(LinkIntegration, VoiceRecordAndClearThroughTheEngine) {
   PutFile(dir / "unit.msg", VoicePattern(2));
   auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--record-polls", "1"});
-  Link link(sim->device(), false);
+  Link link(sim->device());
   ASSERT_EQ(link.engine.Record(), Outcome::Success) << link.engine.FailureText();
   EXPECT_EQ(link.ui.statusLine, "Recording session ended.");
   EXPECT_TRUE(link.ui.Saw("Recording"));
@@ -518,6 +530,137 @@ TEST_F(LinkIntegration, KvrVoiceRecordEndsCleanlyOnCtrlC) {
   ASSERT_TRUE(sent) << r.out << r.err;
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A misbehaving unit, signals and limits
+
+TEST_F(LinkIntegration, KvrLateCopyOfAnAcknowledgementIsNotTakenForTheNextPacket) {
+  // The unit repeats every reply 300 ms late and drops one packet: the copy of the previous
+  // acknowledgement arrives while the dropped packet is still on the line.
+  const fs::path sourceDat = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(sourceDat.string(), false), FileError::None);
+  const fs::path sourceMsg = dir / "source.msg";
+  PutFile(sourceMsg, VoicePattern(6));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string dropAck;
+    fs::path source;
+    fs::path unitFile;
+  } cases[] = {
+      {"database", {"write"}, "2", sourceDat, dir / "unit.dat"},
+      {"voices", {"voice", "write"}, "5", sourceMsg, dir / "unit.msg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--late-duplicate", "300",
+                         "--drop-ack", c.dropAck},
+                        true);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--port", sim->device(), c.source.string()});
+    const CliResult r = RunKvr(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("The KVR did not acknowledge transfer - sending second time."),
+              std::string::npos)
+        << r.out;
+    sim->Stop();
+    EXPECT_EQ(FileBytes(c.unitFile), FileBytes(c.source));
+  }
+}
+
+TEST_F(LinkIntegration, KvrVoiceReadFromARepeatingUnitAsksForEachPacketOnce) {
+  // The copy of each packet keeps the line busy when the next one is asked for: its bytes extend
+  // the wait for the next packet instead of failing it.
+  PutFile(dir / "unit.msg", VoicePattern(3));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--repeat-replies"}, true);
+  const fs::path copy = dir / "copy.msg";
+  const CliResult r = RunKvr({"voice", "read", "--port", sim->device(), copy});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("second try"), std::string::npos) << r.out;
+  EXPECT_EQ(FileBytes(copy), VoicePattern(3));
+}
+
+TEST_F(LinkIntegration, KvrCtrlCAfterTheUnitClearedIsASuccess) {
+  PutFile(dir / "unit.msg", VoicePattern(2));
+  auto sim = StartSim({"--voice", (dir / "unit.msg").string()}, true);
+  bool sent = false;
+  const CliResult r = RunKvr(
+      {"voice", "clear", "--yes", "--port", sim->device()}, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find("Activity: Clearing Voice Messages.") != std::string::npos) {
+          ::kill(pid, SIGINT);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent) << r.out << r.err;
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Result: Voice messages have been cleared.\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("Cancelled."), std::string::npos) << r.err;
+  sim->Stop();
+  EXPECT_EQ(fs::file_size(dir / "unit.msg"), 0u);
+}
+
+TEST_F(LinkIntegration, KvrStopSignalsEndCleanlyAndSignOff) {
+  PutFile(dir / "unit.msg", VoicePattern(3));
+  struct Case {
+    const char* what;
+    std::vector<int> signals;
+  } cases[] = {
+      {"hang-up", {SIGHUP}},
+      {"Ctrl-C twice", {SIGINT, SIGINT}},
+      {"SIGTERM", {SIGTERM}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--verbose"}, true);
+    const fs::path target = dir / "out.msg";
+    bool sent = false;
+    const CliResult r = RunKvr(
+        {"voice", "read", "--port", sim->device(), target}, [&](pid_t pid, const std::string& out) {
+          if (!sent && out.find("Waiting for packet 2") != std::string::npos) {
+            for (int sig : c.signals) ::kill(pid, sig);
+            sent = true;
+          }
+        });
+    ASSERT_TRUE(sent) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;  // exited, not killed
+    EXPECT_NE(r.err.find("Cancelled."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(dir / "out.msg.voice.tmp"));
+    EXPECT_NE(sim->Log().find(" 02 00 83"), std::string::npos) << "signed off";
+  }
+}
+
+TEST_F(LinkIntegration, KvrUnderAFileSizeLimitFailsWithItsReasonAndLeavesNoFiles) {
+  const fs::path source = dir / "source.dat";
+  ASSERT_EQ(SaveDatabaseFile(source.string(), false), FileError::None);
+  fs::copy_file(source, dir / "unit.dat");
+  PutFile(dir / "unit.msg", VoicePattern(12));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    fs::path target;
+    long limit;
+    bool readDone;  // the transfer itself ended well; only the save failed
+  } cases[] = {
+      {"voice read", {"voice", "read"}, dir / "out.msg", 30000, false},  // under one block of ten
+      {"database read", {"read"}, dir / "out.dat", 5000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sim = StartSim({"--voice", (dir / "unit.msg").string(), "--verbose"});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--port", sim->device(), c.target.string()});
+    const CliResult r = RunKvr(args, {}, c.limit);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;  // not killed by SIGXFSZ
+    EXPECT_EQ(LinesStartingWith(r.err, "kvr: "), 1) << r.err;
+    EXPECT_EQ(r.out.find("Result:") != std::string::npos, c.readDone) << r.out;
+    EXPECT_NE(sim->Log().find(" 02 00 83"), std::string::npos) << "signed off";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"source.dat", "unit.dat", "unit.msg"}));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,14 +18,19 @@
 
 namespace kvr::test {
 
+// `fileSizeLimit` (bytes, when not negative) is the child's RLIMIT_FSIZE, as `ulimit -f` sets it.
 inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int* out,
-                   int* err) {
+                   int* err, long fileSizeLimit = -1) {
   int o[2], e[2];
   if (::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(o[1], STDOUT_FILENO);
     ::dup2(e[1], STDERR_FILENO);
+    if (fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -73,6 +79,15 @@ class SimProcess {
 
   const std::string& device() const { return device_; }
 
+  // What the simulator has written to stderr so far (its --verbose log).
+  std::string Log() {
+    while (pid_ > 0) {
+      const std::size_t before = log_.size();
+      if (!ReadSome(err_, log_, 100) || log_.size() == before) break;
+    }
+    return log_;
+  }
+
   // SIGTERM and wait; the exit status, or -1 when it did not exit normally.
   int Stop() {
     if (pid_ <= 0) return status_;
@@ -92,6 +107,7 @@ class SimProcess {
   int err_ = -1;
   int status_ = -1;
   std::string device_;
+  std::string log_;
 };
 
 struct CliResult {
@@ -102,10 +118,11 @@ struct CliResult {
 
 // Runs kvr with `args` to its end. `onOutput` sees stdout as it grows and may signal the child.
 inline CliResult RunKvr(const std::vector<std::string>& args,
-                        const std::function<void(pid_t, const std::string&)>& onOutput = {}) {
+                        const std::function<void(pid_t, const std::string&)>& onOutput = {},
+                        long fileSizeLimit = -1) {
   CliResult r;
   int out, err;
-  const pid_t pid = Spawn(KVR_CLI_PATH, args, &out, &err);
+  const pid_t pid = Spawn(KVR_CLI_PATH, args, &out, &err, fileSizeLimit);
   bool outOpen = true, errOpen = true;
   while (outOpen || errOpen) {
     pollfd p[2] = {{outOpen ? out : -1, POLLIN, 0}, {errOpen ? err : -1, POLLIN, 0}};

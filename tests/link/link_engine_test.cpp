@@ -533,8 +533,9 @@ TEST_F(LinkTest, BabblingLineEndsInCommunicationsFailure) {
   const uint32_t start = clock.NowMs();
   EXPECT_EQ(engine.Receive(link::kDatabaseKind), Outcome::Failed);
   EXPECT_EQ(engine.FailureText(), link::text::kCommFailure);
-  // Eight reply waits of 600 ms, the pauses between them and the closing second.
-  EXPECT_LE(clock.NowMs() - start, 8u * 600 + 2000 + 1000);
+  // Eight reply waits, each stretched by the bytes to at most three first-byte waits, the pauses
+  // between them and the closing second.
+  EXPECT_LE(clock.NowMs() - start, 8u * 3 * 600 + 2000 + 1000);
 }
 
 TEST_F(LinkTest, DeviceThatGoesAwayEndsTheOperationWithTheStepsText) {
@@ -629,18 +630,50 @@ TEST_F(WaitResponseTest, AcknowledgementWhilePacketAwaitedEndsTheWaitAtOnce) {
   EXPECT_LT(clock.NowMs() - start, 200u);
 }
 
-TEST_F(WaitResponseTest, NoiseNeverStretchesTheWait) {
-  // Bytes other than 0x02 every 100 ms, for a minute: the wait still ends at the first-byte limit.
+TEST_F(WaitResponseTest, NoiseStretchesTheWaitForTheStartOnlyToItsCap) {
+  // Bytes other than 0x02 every 100 ms, for a minute: the wait ends at three first-byte waits.
   port.Inject(Bytes(600, 0x55), 0, 100);
   const uint32_t start = clock.NowMs();
   EXPECT_FALSE(engine.WaitResponse(0x90));
   EXPECT_EQ(engine.lastVerdict(), link::Verdict::Short);
-  EXPECT_LE(clock.NowMs() - start, link::timing::kFirstByte);
+  EXPECT_LE(clock.NowMs() - start, 3 * link::timing::kFirstByte);
+  EXPECT_GE(clock.NowMs() - start, 3 * link::timing::kFirstByte - 100);
 }
 
-TEST_F(WaitResponseTest, ReplyThatNeverEndsIsCutAtItsLimit) {
+TEST_F(WaitResponseTest, ReplyBehindTheTailOfARepeatedPacketIsTaken) {
+  // The unit is still sending the copy of the last packet (its middle, with 0x02 bytes in the
+  // data) for 900 ms after the request; the packet asked for follows at once.
+  Bytes tail(900);
+  for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<uint8_t>(i * 11 + 5);
+  port.Inject(tail, 0, 1);
+  Bytes payload(link::kPacketLength, 0x02);
+  Bytes packet(link::kPacketFrameLength);
+  link::MakeFrame(packet.data(), true, link::kDataPacket, 0, payload.data(), link::kFromUnit);
+  port.Inject(packet, 900);
+  EXPECT_TRUE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_EQ(engine.packetIndex(), 1);
+}
+
+TEST_F(WaitResponseTest, SlowRepliesWithinTheGapAreTakenAndEndlessOnesCut) {
+  Bytes payload(link::kPacketLength, 0x5A);
+  Bytes packet(link::kPacketFrameLength);
+  link::MakeFrame(packet.data(), true, link::kDataPacket, 0, payload.data(), link::kFromUnit);
+  const uint32_t lineMs = (4103 * 10 * 1000 + 38399) / 38400;
+  // A packet at the line's pace whose unit stops three times for 180 ms on the way.
+  const std::size_t quarter = packet.size() / 4;
+  for (std::size_t i = 0; i < packet.size(); ++i) {
+    const uint32_t pauses = 180 * static_cast<uint32_t>(std::min<std::size_t>(i / quarter, 3));
+    port.Inject({packet[i]}, static_cast<uint32_t>(i * lineMs / packet.size()) + pauses);
+  }
+  const uint32_t began = clock.NowMs();
+  EXPECT_TRUE(engine.WaitResponse(link::kDataPacket));
+  EXPECT_GE(clock.NowMs() - began, lineMs + 3 * 180 - 5);
+  clock.Advance(3000);
+  port.PurgeInput();
+
   // A started packet whose bytes come just inside the 200 ms gap, one by one, for ever: the wait
-  // ends at the first-byte limit plus the packet's time on the line plus the gap.
+  // ends at the bound, twice the packet's time on the line and two seconds past the longest wait
+  // for a start.
   Bytes slow(4000, 0x00);
   slow[0] = 0x02;
   slow[1] = 0x01;
@@ -649,7 +682,7 @@ TEST_F(WaitResponseTest, ReplyThatNeverEndsIsCutAtItsLimit) {
   const uint32_t start = clock.NowMs();
   EXPECT_FALSE(engine.WaitResponse(link::kDataPacket));
   EXPECT_EQ(engine.lastVerdict(), link::Verdict::Short);
-  const uint32_t limit = 600 + (4103 * 10 * 1000 + 38399) / 38400 + 200;
+  const uint32_t limit = 3 * 600 + 2 * lineMs + 2000;
   EXPECT_LE(clock.NowMs() - start, limit);
   EXPECT_GE(clock.NowMs() - start, limit - 150);
 }
@@ -696,6 +729,50 @@ TEST_F(LinkTest, EveryOperationLeavesItsOutcomeOnTheStatusLine) {
     const auto line = std::find(ui.log.begin(), ui.log.end(), "line: " + c.line);
     EXPECT_LT(line - ui.log.begin(),
               std::find(ui.log.begin(), ui.log.end(), "close") - ui.log.begin());
+  }
+}
+
+TEST_F(LinkTest, LateCopyOfAnAcknowledgementIsNotTakenForTheNextOne) {
+  // The unit drops packet 2; a copy of packet 1's acknowledgement arrives while packet 2 is
+  // still on the line. Packet 2 is sent again, and the unit ends up with the whole database.
+  sim::UnitFaults faults;
+  faults.dropAck = {2};
+  UseUnit(faults);
+  const Bytes ack = {0x02, 0x01, 0x90, 0x00, 0x00, 0x11, 0x5C};
+  ui.watch = [&](const std::string& entry) {
+    if (entry == "activity: Transmitting packet 2 of 3" && SentWith(link::kDataPacket).size() == 1)
+      port.Inject(ack, 300);
+  };
+  ASSERT_EQ(engine.Send(link::kDatabaseKind), Outcome::Success);
+  EXPECT_EQ(SentWith(link::kDataPacket).size(), 4u);
+  EXPECT_TRUE(ui.Has("status: The KVR did not acknowledge transfer - sending second time."));
+  EXPECT_EQ(unit.image(), Wire(store.image));
+}
+
+TEST_F(LinkTest, CtrlCAfterTheUnitConfirmedIsASuccess) {
+  enum Op { kWrite, kRead };
+  struct Case {
+    const char* what;
+    Op op;
+    std::string cancelOn;
+    Outcome outcome;
+  } cases[] = {
+      {"write, before the last acknowledgement", kWrite, "activity: Transmitting packet 3 of 3",
+       Outcome::Cancelled},
+      {"write, every packet acknowledged", kWrite, "status: Database transferred to the KVR",
+       Outcome::Success},
+      {"read, the records replaced", kRead, "line: Configuration data read from the KVR",
+       Outcome::Success},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.log.clear();
+    ui.cancelOn = c.cancelOn;
+    const Outcome outcome =
+        c.op == kWrite ? engine.Send(link::kDatabaseKind) : engine.Receive(link::kDatabaseKind);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(engine.FailureText().empty(), c.outcome == Outcome::Success);
+    EXPECT_EQ(ui.log.back(), "close");
   }
 }
 

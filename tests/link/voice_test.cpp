@@ -381,6 +381,48 @@ TEST_F(VoiceTest, ReadCancelledOrFailedMidwayLeavesNoFiles) {
   EXPECT_TRUE(ui.Has("status: Transfer failed at packet number 14"));
 }
 
+TEST_F(VoiceTest, CtrlCAfterTheUnitConfirmedIsASuccess) {
+  enum Op { kClear, kWrite, kRead };
+  struct Case {
+    const char* what;
+    Op op;
+    std::string cancelOn;
+    Outcome outcome;
+    std::string line;
+  } cases[] = {
+      {"clear taken by the unit", kClear, "activity: Clearing Voice Messages.", Outcome::Success,
+       "Voice messages have been cleared."},
+      {"write, every packet acknowledged", kWrite, "status: Voices transferred to the KVR",
+       Outcome::Success, "Voices transferred to the KVR"},
+      {"write, before the last acknowledgement", kWrite, "activity: Transmitting packet 2 of 2",
+       Outcome::Cancelled, "Cancelled."},
+      {"read, the file saved", kRead, "save dialog: KVR.msg", Outcome::Success,
+       "Voice data read from the KVR"},
+  };
+  WriteFile("in.msg", Pattern(2, 9));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseUnit({});
+    unit.voice() = Pattern(3, 1);
+    ui.log.clear();
+    ui.cancelOn = c.cancelOn;
+    ui.files = {c.op == kWrite ? "in.msg" : "out.msg"};
+    const Outcome outcome = c.op == kClear   ? engine.Clear()
+                            : c.op == kWrite ? engine.Send(link::kVoiceKind)
+                                             : engine.Receive(link::kVoiceKind);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(ui.Only("line").back(), "line: " + c.line);
+    EXPECT_EQ(ui.log.back(), "close");
+    if (c.op == kRead) {
+      EXPECT_EQ(ReadFile("out.msg"), Pattern(3, 1));
+    }
+    if (c.op == kClear) {
+      EXPECT_TRUE(unit.voice().empty());
+    }
+  }
+  EXPECT_FALSE(fs::exists("voice.tmp"));
+}
+
 TEST_F(VoiceTest, TemporaryFileThatCannotBeCreated) {
   engine.SetVoiceTempPath("no-such-folder/voice.tmp");
   EXPECT_EQ(engine.Receive(link::kVoiceKind), Outcome::FileError);
