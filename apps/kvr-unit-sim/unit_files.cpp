@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "platform/files/atomic_file.h"
 #include "unit_wire.h"
 
 namespace kvr::sim {
@@ -88,26 +90,14 @@ bool LoadImageFile(const std::string& path, UnitModel::Image& image) {
 
 namespace {
 
+// Through the programs' one file writer: the unit's file is either wholly replaced or left as it
+// was, whatever ends the simulator.
 bool ReplaceWith(const std::string& path, const uint8_t* data, std::size_t size) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!f.flush()) {
-      std::fprintf(stderr, "kvr-unit-sim: %s: cannot be written\n", part.c_str());
-      std::error_code ec;
-      fs::remove(part, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(part, path, ec);
-  if (ec) {
-    std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), ec.message().c_str());
-    fs::remove(part, ec);
-    return false;
-  }
-  return true;
+  std::string cause;
+  if (files::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size), &cause))
+    return true;
+  std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), cause.c_str());
+  return false;
 }
 
 }  // namespace
@@ -140,19 +130,7 @@ bool LoadVoiceFile(const std::string& path, std::vector<uint8_t>& voice) {
 }
 
 void SaveVoice(const std::string& path, const std::vector<uint8_t>& voice) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(voice.data()),
-            static_cast<std::streamsize>(voice.size()));
-    if (!f.flush()) {
-      std::fprintf(stderr, "kvr-unit-sim: %s: cannot be written\n", part.c_str());
-      return;
-    }
-  }
-  std::error_code ec;
-  fs::rename(part, path, ec);
-  if (ec) std::fprintf(stderr, "kvr-unit-sim: %s: %s\n", path.c_str(), ec.message().c_str());
+  ReplaceWith(path, voice.data(), voice.size());
 }
 
 }  // namespace kvr::sim
