@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "link/frames.h"
 
@@ -259,7 +260,10 @@ bool LinkEngine::WaitResponse(uint8_t expected) {
 // Data
 
 bool LinkEngine::CheckWarnings() {
-  if (!ui_.AskQuestion(text::kAskSummary)) return false;
+  // Backing out of the first question stops the programming too: it is no answer to go on with.
+  const std::optional<bool> check = ui_.AskOrBackOut(text::kAskSummary);
+  if (!check) return true;
+  if (!*check) return false;
   ui_.ShowSummary();
   return !ui_.AskQuestion(text::kAskContinue);
 }

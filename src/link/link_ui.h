@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvr::link {
@@ -31,6 +32,10 @@ class LinkUi {
 
   // Yes/No message box with the caption "Question" and a question icon; true for Yes.
   virtual bool AskQuestion(const std::string& text) = 0;
+  // The same question where backing out (Escape, the close box) means "do not go on": true for
+  // Yes, false for No, nothing when the operator backed out. Front ends that cannot back out
+  // answer as AskQuestion does.
+  virtual std::optional<bool> AskOrBackOut(const std::string& text) { return AskQuestion(text); }
   // Modal message box with an OK button.
   virtual void ShowMessage(const std::string& text, const std::string& caption,
                            MessageIcon icon) = 0;

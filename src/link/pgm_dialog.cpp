@@ -220,6 +220,12 @@ bool PgmDialog::AskQuestion(const std::string& text) {
          ui::IDYES;
 }
 
+std::optional<bool> PgmDialog::AskOrBackOut(const std::string& text) {
+  const int answer = ui::MessageBox(this, text, "Question", ui::Buttons::YesNo, ui::Icon::Question);
+  if (answer == ui::IDCANCEL) return std::nullopt;
+  return answer == ui::IDYES;
+}
+
 void PgmDialog::ShowMessage(const std::string& text, const std::string& caption,
                             link::MessageIcon icon) {
   ui::MessageBox(this, text, caption, ui::Buttons::Ok,

@@ -74,6 +74,7 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
   void SetStatusLine(const std::string& text) override;
   void FocusProgress() override;
   bool AskQuestion(const std::string& text) override;
+  std::optional<bool> AskOrBackOut(const std::string& text) override;
   void ShowMessage(const std::string& text, const std::string& caption,
                    link::MessageIcon icon) override;
   void ShowFileError(const std::string& text, bool owned) override;

@@ -243,6 +243,23 @@ TEST_F(PgmDialogTest, DecliningAfterTheSummaryClosesTheDialog) {
   EXPECT_TRUE(ui.Errors().empty());
 }
 
+TEST_F(PgmDialogTest, BackingOutOfTheSummaryQuestionSendsNothing) {
+  // Escape on "check the Summary first?" is no answer to go on with: nothing is shown or sent.
+  bool summaryShown = false;
+  SetSummaryHook([&](ui::Owner*) { summaryShown = true; });
+  ui.QueueAnswer(ui::IDCANCEL);
+  const int result = Run([&](PgmDialog& d) {
+    d.UserClick(IDC_PGM_WRITE);
+    EXPECT_TRUE(d.Ended());
+  });
+  EXPECT_EQ(result, ui::IDCANCEL);
+  EXPECT_FALSE(summaryShown);
+  EXPECT_EQ(ui.FindDialog("DATA TRANSFER PROGRESS"), nullptr);
+  EXPECT_TRUE(port.sent.empty());
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, link::text::kAskSummary);
+}
+
 TEST_F(PgmDialogTest, PortThatCannotBeOpenedLeavesNoProgressWindow) {
   port.openFails = true;
   Run([&](PgmDialog& d) {
