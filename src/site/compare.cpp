@@ -46,23 +46,7 @@ Flat Flatten(const Document& doc, std::vector<std::size_t>* internal) {
   return flat;
 }
 
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u >= 0x7F) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\x%02X", u);
-      out += esc;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
+std::string Quote(const std::string& text) { return QuoteText(text, "\\x%02X"); }
 
 // The unit's bytes as JSON text: each byte one character U+0000..U+00FF.
 std::string Utf8(const std::string& bytes) {

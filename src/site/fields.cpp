@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "points/point_table.h"
 #include "resources/general_templates.h"
@@ -316,6 +317,24 @@ std::optional<std::string> WriteField(ui::Dialog& d, const Field& f, const Value
     }
   }
   return std::nullopt;
+}
+
+std::string QuoteText(std::string_view text, const char* escape) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u >= 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, escape, u);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
 }
 
 }  // namespace kvr::site

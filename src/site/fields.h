@@ -50,6 +50,11 @@ std::optional<Value> ReadField(const ui::Dialog& d, const Field& f);
 // (a choice the dialog does not offer, a text longer than the field takes).
 std::optional<std::string> WriteField(ui::Dialog& d, const Field& f, const Value& value);
 
+// `text` in double quotes, '"' and '\\' escaped with a backslash and every byte outside printable
+// ASCII written with `escape`, a printf form of the byte ("\\u%04X" in a document, "\\x%02X" in a
+// difference line).
+std::string QuoteText(std::string_view text, const char* escape);
+
 // Which record and byte an image offset falls in: "point 12 byte 33".
 std::string DescribeOffset(std::size_t offset);
 

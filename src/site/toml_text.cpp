@@ -16,23 +16,7 @@ namespace kvr::site {
 
 namespace {
 
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u >= 0x7F) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04X", u);
-      out += esc;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
+std::string Quote(std::string_view text) { return QuoteText(text, "\\u%04X"); }
 
 // A line of [unit_internal] names the record its bytes belong to.
 std::string Note(const std::string& run) {

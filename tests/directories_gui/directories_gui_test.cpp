@@ -51,10 +51,3 @@ TEST(DirectoriesGui, WindowEditorAndCopyDialog) {
 
 }  // namespace
 }  // namespace kvr
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

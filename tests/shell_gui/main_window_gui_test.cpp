@@ -206,11 +206,3 @@ TEST_F(ShellGuiTest, NewDatabaseChooserAndItsQuestionAppearWithTheirTexts) {
 
 }  // namespace
 }  // namespace kvr
-
-int main(int argc, char** argv) {
-  // Test discovery runs this too, without the test's environment: never ask for a display.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

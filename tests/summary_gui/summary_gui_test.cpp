@@ -44,10 +44,3 @@ TEST(SummaryGui, DrawsGeneralAndPointsPages) {
 
 }  // namespace
 }  // namespace kvr::summary
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qapp(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
