@@ -223,6 +223,8 @@ TEST_F(MainWindowTest, SummaryOpensOneWindowAtATime) {
 // A summary saved as a PDF (no printer here) says so on the main window's status line.
 TEST_F(MainWindowTest, SummarySavedAsPdfSaysSoOnTheStatusLine) {
   ui_.SetPrinterAvailable(false);
+  // The file itself is the PDF output's business; here only what the operator is told counts.
+  ui_.SetPdfWriter([](ui::Printout&, const std::string&) { return true; });
   EXPECT_TRUE(Frame().Command(CM_SUMMARY));
   ASSERT_NE(summary::PWin, nullptr);
   ui_.QueueAnswer(ui::IDYES);
