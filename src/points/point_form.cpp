@@ -11,17 +11,11 @@
 
 namespace kvr {
 
-const char* const kPointTypeNames[kPointTypeItems] = {"DIGITAL", "ANALOG", "TOTALIZER",
-                                                      "COMM WATCH"};
 const char* const kDecimalNames[kDecimalItems] = {"XXXXX.", "XXXX.Y", "XXX.YY", "XX.YYY", "X.YYYY"};
 
 namespace {
 
 constexpr const char* kNameTooLong = "Name is too long - Maximum length is 16 characters.";
-
-bool IsSlaveType(int plcType) {
-  return plcType == kModiconSlave || plcType == 3;
-}
 
 // Item of the group list for a stored mask: the single set bit; 0 counts as group 1, several bits
 // as item 0.
@@ -168,7 +162,7 @@ const char* KindName(PointKind kind) {
     case PointKind::Internal:
       break;
   }
-  return "INTERNAL";
+  return kInternalTypeName;
 }
 
 uint8_t TypeForItem(int item) {
@@ -201,7 +195,7 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
 
 void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
   const bool ab = IsAbPlcType(plcType);
-  const bool slave = IsSlaveType(plcType);
+  const bool slave = IsSlavePlcType(plcType);
   p.SetLatching(0);
   p.SetGroupMask(1);
   p.SetOff(1);

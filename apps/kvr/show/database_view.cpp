@@ -39,13 +39,11 @@ std::string YesNo(uint8_t value) {
 
 // Raw values of an analog point with the signed flag are signed; others are unsigned.
 bool RawSigned(const Alarm& a) {
-  return a.Type() == kPointAnalog && (a.AnalogFlags() & 0x10) != 0;
+  return a.Type() == kPointAnalog && (a.AnalogFlags() & kAnalogSignedFlag) != 0;
 }
 long RawValue(const Alarm& a, uint16_t v) {
   return RawSigned(a) ? static_cast<int16_t>(v) : static_cast<long>(v);
 }
-
-constexpr const char* kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 std::string CommandName(const DirCommand& command) {
   if (command.letter == '\0') return " ?";
@@ -66,7 +64,7 @@ std::vector<std::string> DirectoryProblems(const DirectoryContents& c) {
 }
 
 std::string MsText(uint8_t units25) {
-  return std::to_string(units25 * 25) + " ms";
+  return std::to_string(MsFromTicks25(units25)) + " ms";
 }
 std::string RingsText(uint8_t rings) {
   const int item = RingsIndex(rings);
@@ -119,7 +117,7 @@ std::string ShiftDaysText(uint8_t days) {
   for (int d = 0; d < 7; ++d) {
     if (days & (1u << d)) {
       if (!text.empty()) text += ' ';
-      text += kDayNames[d];
+      text += kWeekdayShortNames[d];
     }
   }
   return text;
@@ -148,7 +146,7 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
   const uint8_t letter = point.PlcFileType();
   const bool knownLetter =
       letter == 'B' || letter == 'N' || letter == 'I' || letter == 'O' || letter == 'b';
-  if (index >= 2 && (plcType == kSlc500Master || plcType == kPlc5Master) && !knownLetter)
+  if (index >= 2 && IsAbPlcType(plcType) && !knownLetter)
     return "unknown file type 0x" + Hex2(letter);
   return PlcAddressForList(point, index, plcType);
 }
@@ -184,11 +182,11 @@ Json DescribeGeneral() {
   j["plc_baud"] = {{"index", g.PlcBaud()}, {"baud", BaudText(g.PlcBaud())}};
   j["plc_framing"] = {{"value", g.PlcFraming()}, {"text", FramingText(g.PlcFraming())}};
   j["error_check"] = g.BccCheck() ? "BCC" : "CRC";
-  j["poll_interval"] = {{"value", g.PollInterval()}, {"ms", g.PollInterval() * 25}};
-  j["poll_timeout"] = {{"value", g.PollTimeout()}, {"ms", g.PollTimeout() * 25}};
+  j["poll_interval"] = {{"value", g.PollInterval()}, {"ms", MsFromTicks25(g.PollInterval())}};
+  j["poll_timeout"] = {{"value", g.PollTimeout()}, {"ms", MsFromTicks25(g.PollTimeout())}};
   j["retries"] = g.Retries();
   j["cos_busy_when"] = g.CosHigh() ? "high" : "low";
-  j["radio_warmup"] = {{"value", g.RadioWarmup()}, {"ms", g.RadioWarmup() * 25}};
+  j["radio_warmup"] = {{"value", g.RadioWarmup()}, {"ms", MsFromTicks25(g.RadioWarmup())}};
   j["security_level"] = {{"value", g.SecurityLevel()}, {"shown", g.SecurityLevel() + 1}};
   j["rings"] = {{"value", g.Rings()}, {"text", RingsText(g.Rings())}};
   j["dialling"] = g.ToneDialingDisabled() ? "pulse" : "tone";
@@ -262,7 +260,7 @@ Json DescribePoint(std::size_t index) {
   Json& flags = j["analog_flags"];
   flags["value"] = a.AnalogFlags();
   flags["decimals"] = a.AnalogFlags() & 0x0F;
-  flags["signed_raw"] = (a.AnalogFlags() & 0x10) != 0;
+  flags["signed_raw"] = (a.AnalogFlags() & kAnalogSignedFlag) != 0;
   j["dec_per_count"] = HexBytes(&a.raw[Alarm::kDecPerCount], 3);
   j["count_per_dec"] = a.CountPerDec();
   j["unit_multiplier"] = a.UnitMultiplier();
@@ -412,7 +410,8 @@ void FormatPoints(std::ostringstream& out) {
       out << "       binary " << RawValue(a, a.BinaryMin()) << ".." << RawValue(a, a.BinaryMax())
           << ", decimal " << a.DecimalMinSigned() << ".." << a.DecimalMaxSigned() << ", setpoints "
           << a.LowSetpointSigned() << "/" << a.HighSetpointSigned() << ", decimals "
-          << (a.AnalogFlags() & 0x0F) << ((a.AnalogFlags() & 0x10) ? ", signed raw" : "") << '\n';
+          << (a.AnalogFlags() & kAnalogDecimalsMask)
+          << ((a.AnalogFlags() & kAnalogSignedFlag) ? ", signed raw" : "") << '\n';
       out << "       dec/count [" << HexBytes(&a.raw[Alarm::kDecPerCount], 3) << "], count/dec "
           << a.CountPerDec() << ", units " << int{a.UnitMultiplier()} << "/" << int{a.UnitType()}
           << "/" << int{a.UnitRate()} << ", remote control " << YesNo(a.RemoteControl()) << '\n';
