@@ -1,10 +1,12 @@
 // Decoding the records for `kvr show`: one set of helpers, two renderings (text and JSON).
 #include "show/database_view.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <concepts>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 #include "database/dat_file.h"
@@ -349,13 +351,13 @@ namespace {
 // every image, and a string stream costs several times as much for the same text.
 class TextOut {
  public:
-  TextOut() { text_.reserve(32 * 1024); }
+  TextOut() : text_(48 * 1024, '\0') {}
   TextOut& operator<<(std::string_view text) {
-    text_ += text;
+    Put(text.data(), text.size());
     return *this;
   }
   TextOut& operator<<(char c) {
-    text_ += c;
+    Put(&c, 1);
     return *this;
   }
   // Numbers in decimal. Single bytes are shown through int{} so that none prints as a character.
@@ -364,13 +366,24 @@ class TextOut {
   operator<<(T value) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    text_.append(buffer, end);
+    Put(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
   }
-  std::string Take() { return std::move(text_); }
+  std::string Take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
 
  private:
+  // Copies into the room already made; the string grows only when a view outgrows it.
+  void Put(const char* p, std::size_t n) {
+    if (n > text_.size() - used_) text_.resize(std::max(2 * text_.size(), used_ + n));
+    std::memcpy(text_.data() + used_, p, n);
+    used_ += n;
+  }
+
   std::string text_;
+  std::size_t used_ = 0;
 };
 
 void Row(TextOut& out, std::string_view label, const std::string& value) {
