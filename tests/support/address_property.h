@@ -31,8 +31,11 @@ inline std::string CheckAddressPropertyFrom(const Alarm& start, std::string_view
   if (PlcAddressForEditor(again, 2, plcType) != shown)
     return "the shown text \"" + shown + "\" is shown otherwise once read";
   if (again.raw != point.raw) return "the shown text \"" + shown + "\" reads to other bytes";
-  // A Modicon register is accepted only as five digits, and shown back as the same five.
-  if ((plcType == kModiconMaster || plcType == kModiconSlave) && shown != text)
+  // A Modicon register is accepted only as five digits, and shown back as the same five: the
+  // text as the editor reads it, up to the field's width and any NUL.
+  std::string_view read = text.substr(0, kAddressChars);
+  read = read.substr(0, read.find('\0'));
+  if (IsModiconPlcType(plcType) && shown != read)
     return "the accepted text is shown as \"" + shown + "\"";
   return {};
 }
