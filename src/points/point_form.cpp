@@ -239,24 +239,29 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
     case kPointAnalog:
       SetDefaultAnalogCalibration(p);
       break;
-    case kPointTotalizer:
+    default: {
+      // Totalizer and comm watch differ only in these values.
+      struct CountDefaults {
+        uint16_t highSet;
+        uint16_t decimalMax;
+        uint8_t scale[3];
+        uint16_t highReset;
+      };
+      const CountDefaults d = type == kPointTotalizer
+                                  ? CountDefaults{0, 9999, {0x02, 0x70, 0xF0}, 1}
+                                  : CountDefaults{static_cast<uint16_t>(slave ? 0 : 1000),
+                                                  9990,
+                                                  {0x02, 0x02, 0x70},
+                                                  2663};  // comm watch
       p.SetLowSetBinary(0);
-      p.SetHighSetBinary(0);
-      p.SetDecimalMax(9999);
+      p.SetHighSetBinary(d.highSet);
+      p.SetDecimalMax(d.decimalMax);
       p.SetLowResetBinary(0);
-      setScale(0x02, 0x70, 0xF0);
-      p.SetHighResetBinary(1);
+      setScale(d.scale[0], d.scale[1], d.scale[2]);
+      p.SetHighResetBinary(d.highReset);
       p.SetAnalogFlags(0);
       break;
-    default:  // comm watch
-      p.SetLowSetBinary(0);
-      p.SetHighSetBinary(slave ? 0 : 1000);
-      p.SetDecimalMax(9990);
-      p.SetLowResetBinary(0);
-      setScale(0x02, 0x02, 0x70);
-      p.SetHighResetBinary(2663);
-      p.SetAnalogFlags(0);
-      break;
+    }
   }
 }
 
