@@ -2,15 +2,19 @@
 // (text, and JSON for one input in 32). fuzz_database_load covers the loader at full speed.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "show/database_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The JSON document is a tree of small allocations and costs ten times the text under the
-  // sanitizers; build it for one input in 32, chosen by the last byte (a reserved byte of the
-  // general record), so that the text of every input is explored at speed. The JSON holds the
-  // same decoded values as the text.
-  const bool json = size > 0 && (data[size - 1] & 31) == 31;
+  // The JSON document is a tree of small allocations and costs several times the text under the
+  // sanitizers; build it for one input in 32 so that the text of every input is explored at
+  // speed. The JSON holds the same decoded values as the text. The choice is a hash of the
+  // whole input: chosen by one byte, the fuzzer would keep the inputs that reach the JSON code
+  // and soon spend most of its time there.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const bool json = std::hash<std::string_view>{}(bytes) % 32 == 0;
   kvr::show::ExerciseImage(data, size, json);
   return 0;
 }

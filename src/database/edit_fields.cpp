@@ -42,6 +42,9 @@ void StoreCode7(char* field, std::string_view text) {
   const std::size_t n = std::min<std::size_t>(7, coded.size());
   std::memset(field, 0, 7);
   std::memcpy(field, coded.data(), n);
+  // Seven digits leave no zero byte in the first seven: the eighth ends the code. Kept as it was
+  // (a damaged file's digit), it would read as an eighth digit the operator never typed.
+  if (n == 7) field[7] = '\0';
 }
 
 }  // namespace kvr

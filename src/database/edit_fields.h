@@ -24,7 +24,8 @@ bool IsDtmf(std::string_view text);
 std::string TagForEdit(std::string_view tag);
 
 // Stores typed digits into an 8-byte code field the way the unit reads it: the text DTMF-coded,
-// its first 7 bytes copied and shorter codes padded with zero bytes; the eighth byte is kept.
+// its first 7 bytes copied and shorter codes padded with zero bytes. The eighth byte is kept,
+// except under a code of 7 digits, which it ends.
 void StoreCode7(char* field, std::string_view text);
 
 }  // namespace kvr

@@ -129,15 +129,20 @@ void CreateData::WritePlcAddress(std::size_t index, int kind, bool analog) {
   }
 }
 
-void CreateData::writeDigital(std::size_t index, const char* tag, int kind) {
-  if (index >= kAlarmCount) return;
+Alarm& CreateData::WriteExamplePoint(std::size_t index, const char* tag, uint8_t type) {
   Alarm& a = alm[index];
   a.SetTag(tag);
   WriteDtmfTag(index);
   a.SetLatching(0);
   a.SetGroupMask(1);
   a.SetOff(1);
-  a.SetType(kPointDigital);
+  a.SetType(type);
+  return a;
+}
+
+void CreateData::writeDigital(std::size_t index, const char* tag, int kind) {
+  if (index >= kAlarmCount) return;
+  Alarm& a = WriteExamplePoint(index, tag, kPointDigital);
   a.SetLowSetBinary(0);
   a.SetHighResetBinary(1);
   WritePlcAddress(index, kind, false);
@@ -145,13 +150,7 @@ void CreateData::writeDigital(std::size_t index, const char* tag, int kind) {
 
 void CreateData::writeAnalog(std::size_t index, const char* tag, int kind) {
   if (index >= kAlarmCount) return;
-  Alarm& a = alm[index];
-  a.SetTag(tag);
-  WriteDtmfTag(index);
-  a.SetLatching(0);
-  a.SetGroupMask(1);
-  a.SetOff(1);
-  a.SetType(kPointAnalog);
+  Alarm& a = WriteExamplePoint(index, tag, kPointAnalog);
   WritePlcAddress(index, kind, true);
   SetDefaultAnalogCalibration(a);
   a.SetRemoteControl(0);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "database/records.h"
 
 namespace kvr {
 
@@ -51,6 +54,9 @@ class CreateData {
  private:
   void WritePlcAddress(std::size_t index, int kind, bool analog);
   void WriteDtmfTag(std::size_t index);
+  // What both example points start with: the name, the DTMF tag, momentary, group 1, disabled,
+  // and point type `type`.
+  Alarm& WriteExamplePoint(std::size_t index, const char* tag, uint8_t type);
 
   char text_[128] = {};
   bool example_ = false;

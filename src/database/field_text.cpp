@@ -196,6 +196,9 @@ std::string PointTypeName(int type) {
   }
 }
 
+const char* const kPointTypeNames[kPointTypeItems] = {"DIGITAL", "ANALOG", "TOTALIZER",
+                                                      "COMM WATCH"};
+
 std::string DirectoryLetter(int index) {
   if (index >= 0 && index < static_cast<int>(kDirectoryCount))
     return std::string(1, static_cast<char>('A' + index));

@@ -74,9 +74,42 @@ inline bool IsAbPlcType(int plcType) {
   return plcType == kSlc500Master || plcType == kPlc5Master;
 }
 
+// The slave PLC types: the Modicon Slave, and the unused value 3, which the point defaults treat as
+// a slave.
+inline bool IsSlavePlcType(int plcType) {
+  return plcType == kModiconSlave || plcType == 3;
+}
+
 // Point types: "Digital" (0), "Analog" (1), "Totalizer" (2), "Comm Watch" (4), "Unused" (10);
 // "" for any other value.
 std::string PointTypeName(int type);
+// The same names in capitals, as the point editor's type list and the type column of the points
+// list and the sheet show them: items "DIGITAL", "ANALOG", "TOTALIZER", "COMM WATCH" (item 3 is
+// type 4); a type with no item shows "UNUSED", and points 1 and 2 "INTERNAL".
+inline constexpr int kPointTypeItems = 4;
+extern const char* const kPointTypeNames[kPointTypeItems];
+inline constexpr const char* kUnusedTypeName = "UNUSED";
+inline constexpr const char* kInternalTypeName = "INTERNAL";
+
+// Weekdays in the order of the shift day bits (bit 0 Monday .. bit 6 Sunday): the summary's
+// long names and `kvr show`'s short ones.
+inline constexpr int kWeekdayCount = 7;
+inline constexpr const char* kWeekdayNames[kWeekdayCount] = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+inline constexpr const char* kWeekdayShortNames[kWeekdayCount] = {"Mon", "Tue", "Wed", "Thu",
+                                                                  "Fri", "Sat", "Sun"};
+
+// The unit counts radio warm-up, poll interval and poll timeout in ticks of 25 ms.
+inline constexpr int kTickMs = 25;
+// The milliseconds of a stored tick count.
+constexpr int MsFromTicks25(uint8_t ticks) {
+  return ticks * kTickMs;
+}
+// The stored tick count for `ms` milliseconds: whole ticks, rounded down, kept to the byte's
+// low 8 bits.
+constexpr uint8_t Ticks25ms(uint32_t ms) {
+  return static_cast<uint8_t>((ms / kTickMs) & 0xFFu);
+}
 
 // "A".."F" for directory index 0..5; "" for any other value.
 std::string DirectoryLetter(int index);

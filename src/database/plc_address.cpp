@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/field_text.h"
 
 namespace kvr {
 
@@ -335,6 +336,12 @@ AddressResult ParseModicon(std::string_view text, int pointType, bool slave, Ala
 AddressResult ParsePlcAddress(std::string_view text, int pointType, bool remoteControl, int plcType,
                               Alarm& point) {
   text = FieldText(text);
+  // A bit-addressed B file ('b') comes only from a stored file: no typed form makes one. The
+  // text every view shows for it (B3/15) is read back as the address the point already holds,
+  // so an editor opened on such a point can be left with OK; any other Bf/b text is refused.
+  if (IsAbPlcType(plcType) && point.PlcFileType() == 'b' &&
+      text == PlcAddressForEditor(point, 2, plcType))
+    return {};
   const bool digital = pointType == kPointDigital;
   Alarm next = point;  // refusals leave the caller's record as it was
   AddressResult result;

@@ -29,7 +29,8 @@ struct AddressResult {
 // 2 SLC-500, 4 PLC-5). `remoteControl` is the point's remote-control setting, which I/O
 // addresses do not allow. On acceptance the address bytes 38..45 of `point` that the form uses
 // are written; on refusal `point` is left exactly as it was and the first failing check's message
-// is returned. Any other PLC type stores nothing and accepts.
+// is returned. Any other PLC type stores nothing and accepts. A point holding a bit-addressed
+// B file (stored only by files) takes back the text shown for it, changing nothing.
 AddressResult ParsePlcAddress(std::string_view text, int pointType, bool remoteControl, int plcType,
                               Alarm& point);
 

@@ -6,6 +6,7 @@
 
 #include "database/database.h"
 #include "database/encoding.h"
+#include "database/field_text.h"
 #include "general/general_rules.h"
 #include "general/plc_dialogs.h"
 #include "general/shift_dialog.h"
@@ -52,7 +53,7 @@ void GeneralDialog::ShowRecord(const General& g) {
   if (g.SecurityLevel() <= 2) Check(IDC_GEN_LEVEL1 + g.SecurityLevel());
   SetText(IDC_GEN_ACCESS_CODE, FromDtmfCode(g.AccessCodeText()));
   Check(g.CosHigh() != 0 ? IDC_GEN_BUSY_HIGH : IDC_GEN_BUSY_LOW);
-  SetText(IDC_GEN_RADIO_WARMUP, std::to_string(g.RadioWarmup() * 25));
+  SetText(IDC_GEN_RADIO_WARMUP, std::to_string(MsFromTicks25(g.RadioWarmup())));
   for (const char* item : kRingItems) AddString(IDC_GEN_RINGS, item);
   SetSelIndex(IDC_GEN_RINGS, RingsIndex(g.Rings()));
   Check(IDC_GEN_DIAL_TONE, g.DialToneDetect() != 0);
@@ -72,8 +73,7 @@ void GeneralDialog::ReadControls() {
     if (IsChecked(IDC_GEN_LEVEL1 + level)) w.SetSecurityLevel(static_cast<uint8_t>(level));
   StoreCode7(w.AccessCode(), GetText(IDC_GEN_ACCESS_CODE));
   w.SetCosHigh(IsChecked(IDC_GEN_BUSY_HIGH) ? 1 : 0);
-  w.SetRadioWarmup(
-      static_cast<uint8_t>((LeadingNumber(GetText(IDC_GEN_RADIO_WARMUP), 6) / 25) & 0xFF));
+  w.SetRadioWarmup(Ticks25ms(LeadingNumber(GetText(IDC_GEN_RADIO_WARMUP), 6)));
   const int rings = GetSelIndex(IDC_GEN_RINGS);
   if (rings >= 0) w.SetRings(RingsForIndex(rings));
   w.SetDialToneDetect(IsChecked(IDC_GEN_DIAL_TONE) ? 1 : 0);

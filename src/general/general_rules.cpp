@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/encoding.h"
+#include "database/field_text.h"
 
 namespace kvr {
 
@@ -78,7 +79,7 @@ const char* const kTapQuestion =
 const char* const kTapTooLong = "The TAP Password is too long, the maximum is 11 characters.";
 
 void ConvertPointAddresses(std::span<Alarm> points, int newType) {
-  const bool ab = newType == kSlc500Master || newType == kPlc5Master;
+  const bool ab = IsAbPlcType(newType);
   for (Alarm& a : points) {
     switch (a.Type()) {
       case kPointAnalog:

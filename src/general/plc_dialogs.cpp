@@ -4,6 +4,7 @@
 
 #include "database/database.h"
 #include "database/examples.h"
+#include "database/field_text.h"
 #include "general/general_rules.h"
 #include "platform/ui/services.h"
 #include "resources/general_templates.h"
@@ -48,8 +49,8 @@ void PlcSettingsDialog::SetupWindow() {
   if (kind_ != Kind::ModiconSlave) {
     for (const char* item : kRetriesItems) AddString(IDC_PLC_RETRIES, item);
     SetSelIndex(IDC_PLC_RETRIES, RetriesIndex(w.Retries()));
-    SetText(IDC_PLC_POLL_INTERVAL, std::to_string(w.PollInterval() * 25));
-    SetText(IDC_PLC_POLL_TIMEOUT, std::to_string(w.PollTimeout() * 25));
+    SetText(IDC_PLC_POLL_INTERVAL, std::to_string(MsFromTicks25(w.PollInterval())));
+    SetText(IDC_PLC_POLL_TIMEOUT, std::to_string(MsFromTicks25(w.PollTimeout())));
   } else {
     SetText(IDC_PLC_SLAVE_ADDRESS, std::to_string(w.SlaveAddress()));
   }
@@ -82,14 +83,14 @@ bool PlcSettingsDialog::CanClose() {
     if (const char* m =
             CheckNumberField(GetText(IDC_PLC_POLL_INTERVAL), kPollIntervalRule, &interval))
       return Refuse(IDC_PLC_POLL_INTERVAL, m);
-    next.SetPollInterval(static_cast<uint8_t>(interval / 25));
+    next.SetPollInterval(Ticks25ms(interval));
 
     const NumberRule& timeoutRule =
         kind_ == Kind::ABMaster ? kABPollTimeoutRule : kModiconPollTimeoutRule;
     uint32_t timeout = 0;
     if (const char* m = CheckNumberField(GetText(IDC_PLC_POLL_TIMEOUT), timeoutRule, &timeout))
       return Refuse(IDC_PLC_POLL_TIMEOUT, m);
-    next.SetPollTimeout(static_cast<uint8_t>(timeout / 25));
+    next.SetPollTimeout(Ticks25ms(timeout));
 
     if (baud < 0) return Refuse(IDC_PLC_BAUD, kSelectBaud, false);
     if (retries < 0) return Refuse(IDC_PLC_RETRIES, kSelectRetries, false);

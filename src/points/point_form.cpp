@@ -11,17 +11,11 @@
 
 namespace kvr {
 
-const char* const kPointTypeNames[kPointTypeItems] = {"DIGITAL", "ANALOG", "TOTALIZER",
-                                                      "COMM WATCH"};
 const char* const kDecimalNames[kDecimalItems] = {"XXXXX.", "XXXX.Y", "XXX.YY", "XX.YYY", "X.YYYY"};
 
 namespace {
 
 constexpr const char* kNameTooLong = "Name is too long - Maximum length is 16 characters.";
-
-bool IsSlaveType(int plcType) {
-  return plcType == kModiconSlave || plcType == 3;
-}
 
 // Item of the group list for a stored mask: the single set bit; 0 counts as group 1, several bits
 // as item 0.
@@ -168,7 +162,7 @@ const char* KindName(PointKind kind) {
     case PointKind::Internal:
       break;
   }
-  return "INTERNAL";
+  return kInternalTypeName;
 }
 
 uint8_t TypeForItem(int item) {
@@ -201,7 +195,7 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
 
 void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
   const bool ab = IsAbPlcType(plcType);
-  const bool slave = IsSlaveType(plcType);
+  const bool slave = IsSlavePlcType(plcType);
   p.SetLatching(0);
   p.SetGroupMask(1);
   p.SetOff(1);
@@ -245,24 +239,29 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
     case kPointAnalog:
       SetDefaultAnalogCalibration(p);
       break;
-    case kPointTotalizer:
+    default: {
+      // Totalizer and comm watch differ only in these values.
+      struct CountDefaults {
+        uint16_t highSet;
+        uint16_t decimalMax;
+        uint8_t scale[3];
+        uint16_t highReset;
+      };
+      const CountDefaults d = type == kPointTotalizer
+                                  ? CountDefaults{0, 9999, {0x02, 0x70, 0xF0}, 1}
+                                  : CountDefaults{static_cast<uint16_t>(slave ? 0 : 1000),
+                                                  9990,
+                                                  {0x02, 0x02, 0x70},
+                                                  2663};  // comm watch
       p.SetLowSetBinary(0);
-      p.SetHighSetBinary(0);
-      p.SetDecimalMax(9999);
+      p.SetHighSetBinary(d.highSet);
+      p.SetDecimalMax(d.decimalMax);
       p.SetLowResetBinary(0);
-      setScale(0x02, 0x70, 0xF0);
-      p.SetHighResetBinary(1);
+      setScale(d.scale[0], d.scale[1], d.scale[2]);
+      p.SetHighResetBinary(d.highReset);
       p.SetAnalogFlags(0);
       break;
-    default:  // comm watch
-      p.SetLowSetBinary(0);
-      p.SetHighSetBinary(slave ? 0 : 1000);
-      p.SetDecimalMax(9990);
-      p.SetLowResetBinary(0);
-      setScale(0x02, 0x02, 0x70);
-      p.SetHighResetBinary(2663);
-      p.SetAnalogFlags(0);
-      break;
+    }
   }
 }
 

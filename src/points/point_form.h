@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/field_text.h"
 #include "database/records.h"
 #include "points/analog.h"
 #include "points/spoken_units.h"
@@ -20,9 +21,7 @@ enum class PointKind { Digital, Analog, Totalizer, CommWatch, Internal };
 // and any unknown type open in the digital editor.
 PointKind KindFor(std::size_t index, uint8_t type);
 
-// The point-type list ("DIGITAL", "ANALOG", "TOTALIZER", "COMM WATCH"): item 3 is type 4.
-inline constexpr int kPointTypeItems = 4;
-extern const char* const kPointTypeNames[kPointTypeItems];
+// The point-type list is `kPointTypeNames` (database/field_text.h): item 3 is type 4.
 int TypeItem(uint8_t type);     // -1 for a type with no item (10, damaged values)
 uint8_t TypeForItem(int item);  // item 3 -> 4
 // The name of an editor's kind, as its caption, the points list and the sheet show it: the list

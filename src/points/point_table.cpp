@@ -16,39 +16,44 @@
 
 namespace kvr {
 
-const char* const kPointColumns[kPointColumnCount] = {
-    "point", "name", "enabled", "type", "group", "dtmf_tag", "alarm_state", "alarm_when",
-    "remote_control", "node", "address", "setpoint", "decimals", "units",
-    // The analog calibration, as the calibration dialog shows it.
-    "binary_min", "binary_max", "signed", "decimal_min", "decimal_max", "low_setpoint",
-    "high_setpoint", "hysteresis"};
+// The sheet's columns in header order, each written once: the name the code uses for it and
+// its header text. The analog calibration comes last, as the calibration dialog shows it.
+#define KVR_POINT_COLUMNS(X)          \
+  X(kPoint, "point")                  \
+  X(kName, "name")                    \
+  X(kEnabled, "enabled")              \
+  X(kType, "type")                    \
+  X(kGroup, "group")                  \
+  X(kDtmfTag, "dtmf_tag")             \
+  X(kAlarmState, "alarm_state")       \
+  X(kAlarmWhen, "alarm_when")         \
+  X(kRemoteControl, "remote_control") \
+  X(kNode, "node")                    \
+  X(kAddress, "address")              \
+  X(kSetpoint, "setpoint")            \
+  X(kDecimals, "decimals")            \
+  X(kUnits, "units")                  \
+  X(kBinaryMin, "binary_min")         \
+  X(kBinaryMax, "binary_max")         \
+  X(kSigned, "signed")                \
+  X(kDecimalMin, "decimal_min")       \
+  X(kDecimalMax, "decimal_max")       \
+  X(kLowSetpoint, "low_setpoint")     \
+  X(kHighSetpoint, "high_setpoint")   \
+  X(kHysteresisColumn, "hysteresis")
+
+#define KVR_COLUMN_NAME(id, name) name,
+const char* const kPointColumns[kPointColumnCount] = {KVR_POINT_COLUMNS(KVR_COLUMN_NAME)};
+#undef KVR_COLUMN_NAME
 
 namespace {
 
-enum Column {
-  kPoint,
-  kName,
-  kEnabled,
-  kType,
-  kGroup,
-  kDtmfTag,
-  kAlarmState,
-  kAlarmWhen,
-  kRemoteControl,
-  kNode,
-  kAddress,
-  kSetpoint,
-  kDecimals,
-  kUnits,
-  kBinaryMin,
-  kBinaryMax,
-  kSigned,
-  kDecimalMin,
-  kDecimalMax,
-  kLowSetpoint,
-  kHighSetpoint,
-  kHysteresisColumn,
-};
+#define KVR_COLUMN_ID(id, name) id,
+enum Column { KVR_POINT_COLUMNS(KVR_COLUMN_ID) kColumnEnd };
+#undef KVR_COLUMN_ID
+static_assert(kColumnEnd == kPointColumnCount, "kPointColumnCount counts the columns");
+
+#undef KVR_POINT_COLUMNS
 
 bool IsCalibration(Column column) {
   return column >= kBinaryMin;
@@ -75,7 +80,7 @@ std::string_view Trim(std::string_view text) {
 const char* TypeText(std::size_t index, uint8_t type) {
   if (index < 2) return KindName(PointKind::Internal);
   const int item = TypeItem(type);
-  return item >= 0 ? kPointTypeNames[item] : "UNUSED";
+  return item >= 0 ? kPointTypeNames[item] : kUnusedTypeName;
 }
 
 const char* YesNo(bool value) {

@@ -73,7 +73,7 @@ std::string AnalogSettingsText(const Alarm& p) {
 }
 
 std::string PointsTitle(int plcType) {
-  if (plcType == kModiconMaster || plcType == kModiconSlave)
+  if (IsModiconPlcType(plcType))
     return " NO.     POINT NAME       GRP TYPE       ADDR  REG    SETTINGS";
   return " NO.     POINT NAME       GRP TYPE       NODE  ADDR        SETTINGS";
 }

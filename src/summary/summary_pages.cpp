@@ -14,9 +14,6 @@ namespace kvr::summary {
 
 namespace {
 
-constexpr const char* kDayNames[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                      "Friday", "Saturday", "Sunday"};
-
 bool BlankTag(const std::string& tag) {
   return tag.find_first_not_of(' ') == std::string::npos;
 }
@@ -47,8 +44,8 @@ std::string ShiftLine(const General& g, std::size_t s) {
                      TwoDigits(BcdToDecimal(g.ShiftMinute(s))) + " on ";
   if (days == 0x7F) return text + "every weekday.";
   std::vector<const char*> names;
-  for (int d = 0; d < 7; ++d)
-    if (days & (1u << d)) names.push_back(kDayNames[d]);
+  for (int d = 0; d < kWeekdayCount; ++d)
+    if (days & (1u << d)) names.push_back(kWeekdayNames[d]);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
     text += names[i];
@@ -75,8 +72,7 @@ std::string PointTypeText(const Alarm& a, std::size_t index) {
 
 std::string AddressColumn(const Alarm& a, std::size_t index, int plcType) {
   std::string text = PlcAddressForSummary(a, index, plcType);
-  if ((plcType == kSlc500Master || plcType == kPlc5Master) && text.size() < 10)
-    text.resize(10, ' ');
+  if (IsAbPlcType(plcType) && text.size() < 10) text.resize(10, ' ');
   return text;
 }
 
@@ -408,7 +404,7 @@ void SummaryPages::DrawGeneral(ui::DC& dc) {
            (g.TempAckTime() == 0 ? std::string("OFF") : std::to_string(g.TempAckTime()) + " min")},
       {"Security Level: " + std::to_string(g.SecurityLevel() + 1),
        "Access Code: " + CodeOrNone(g.AccessCodeText())},
-      {"Radio Warmup: " + std::to_string(g.RadioWarmup() * 25) + " msec.",
+      {"Radio Warmup: " + std::to_string(MsFromTicks25(g.RadioWarmup())) + " msec.",
        g.CosHigh() != 0 ? "Radio busy when COS high. " : "Radio busy when COS low. "},
       {"Rings before answer: " +
            (g.Rings() == 0 ? std::string("Never") : std::to_string(g.Rings())),
@@ -445,14 +441,14 @@ void SummaryPages::DrawGeneral(ui::DC& dc) {
   if (g.PlcType() & 1) {
     Text(dc, 30, "Slave Address: " + std::to_string(g.SlaveAddress()));
   } else {
-    Text(dc, 30, "Polling interval: " + std::to_string(g.PollInterval() * 25) + " msec.");
+    Text(dc, 30, "Polling interval: " + std::to_string(MsFromTicks25(g.PollInterval())) + " msec.");
     Linefeed();
-    Text(dc, 30, "Retry interval: " + std::to_string(g.PollTimeout() * 25) + " msec.");
+    Text(dc, 30, "Retry interval: " + std::to_string(MsFromTicks25(g.PollTimeout())) + " msec.");
     Linefeed();
     Text(dc, 30, "Retries: " + std::to_string(g.Retries()));
   }
   Linefeed();
-  if (g.PlcType() == kSlc500Master || g.PlcType() == kPlc5Master) {
+  if (IsAbPlcType(g.PlcType())) {
     Text(dc, 30, g.BccCheck() != 0 ? "BCC error check. " : "CRC error check. ");
     Linefeed();
   }
@@ -504,7 +500,7 @@ void SummaryPages::DrawPoints(ui::DC& dc) {
   Linefeed();
   Linefeed();
   const int plcType = gen.PlcType();
-  const bool modicon = plcType == kModiconMaster || plcType == kModiconSlave;
+  const bool modicon = IsModiconPlcType(plcType);
   Text(dc, 70, "Type");
   Text(dc, 160, "Grp");
   Text(dc, 190, modicon ? "Addr" : "Node");

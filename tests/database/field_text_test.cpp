@@ -162,5 +162,22 @@ TEST(FieldTextTest, SettingTexts) {
   EXPECT_EQ(BcdTimeText(0x07, 0x60).rfind("invalid", 0), 0u);
 }
 
+// The 25 ms tick: what a dialog shows for a stored count, and what it stores for typed text.
+TEST(FieldTextTest, TicksOf25Milliseconds) {
+  struct Case {
+    uint32_t ms;
+    uint8_t ticks;
+  };
+  for (const Case& c : {Case{0, 0}, Case{24, 0}, Case{25, 1}, Case{49, 1}, Case{50, 2},
+                        Case{6375, 255}, Case{6399, 255}, Case{6400, 0}, Case{999999, 0x3F}}) {
+    EXPECT_EQ(Ticks25ms(c.ms), c.ticks) << c.ms;
+  }
+  for (int t = 0; t <= 255; ++t) {
+    const uint8_t ticks = static_cast<uint8_t>(t);
+    EXPECT_EQ(MsFromTicks25(ticks), t * 25);
+    EXPECT_EQ(Ticks25ms(static_cast<uint32_t>(MsFromTicks25(ticks))), ticks);
+  }
+}
+
 }  // namespace
 }  // namespace kvr

@@ -299,5 +299,66 @@ TEST(PlcAddressTest, AcceptedAddressesReadBackThroughTheDisplay) {
   EXPECT_GT(accepted, 2000) << "the sample must reach the accepted forms";
 }
 
+// A bit-addressed B file ('b') is stored only by files. The editor, the points list, the summary
+// and `kvr show` show it as Bf/b; the editor takes that text back without changing a byte, and
+// any other text typed over it obeys the same property as over a blank address.
+TEST(PlcAddressTest, StoredBitFileAddressesReadBackThroughTheDisplay) {
+  std::mt19937 rng(20261213);
+  for (int n = 0; n < 4000; ++n) {
+    Alarm stored{};
+    for (auto& b : stored.raw) b = static_cast<uint8_t>(rng());
+    stored.SetPlcFileType('b');
+    if (n % 3 == 0) stored.SetPlcFile(static_cast<uint16_t>(rng() % 10000));
+    if (n % 2 == 0) stored.SetPlcBitWord(static_cast<uint16_t>(rng() % 16));
+    constexpr uint8_t kTypes[] = {kPointDigital, kPointAnalog, kPointTotalizer, kPointCommWatch,
+                                  kPointUnused};
+    stored.SetType(kTypes[n % std::size(kTypes)]);
+    for (int plcType : {kSlc500Master, kPlc5Master}) {
+      ASSERT_EQ(testing::CheckShownAddressReadsBack(stored, plcType), "")
+          << "PLC type " << plcType << ", file " << stored.PlcFile() << ", bit "
+          << stored.PlcBitWord();
+    }
+    // Texts near the shown one, typed over the stored address on a PLC-5.
+    const std::string texts[] = {
+        "B" + std::to_string(stored.PlcFile()) + "/" + std::to_string(stored.PlcBitWord() + 1),
+        "b" + std::to_string(stored.PlcFile()) + "/" + std::to_string(stored.PlcBitWord()),
+        "B" + std::to_string(stored.PlcFile()) + ":" + std::to_string(rng() % 300) + "/" +
+            std::to_string(rng() % 20),
+        "N7:" + std::to_string(rng() % 300), "I:" + std::to_string(rng() % 300) + ".0/7"};
+    for (const std::string& text : texts) {
+      for (bool remoteControl : {false, true}) {
+        ASSERT_EQ(testing::CheckAddressPropertyFrom(stored, text, stored.Type(), remoteControl,
+                                                    kPlc5Master),
+                  "")
+            << "\"" << text << "\" over B" << stored.PlcFile() << "/" << stored.PlcBitWord();
+      }
+    }
+  }
+
+  // Only the stored address itself is taken back: another bit, or the form on a point that
+  // holds no bit file, is refused as before and stores nothing.
+  Alarm bitFile{};
+  bitFile.SetType(kPointDigital);
+  bitFile.SetPlcFileType('b');
+  bitFile.SetPlcFile(3);
+  bitFile.SetPlcBitWord(12);
+  bitFile.SetPlcElement(0x1234);
+  for (const char* text : {"B3/12", "B3/13", "B4/12"}) {
+    Alarm p = bitFile;
+    const AddressResult r = ParsePlcAddress(text, kPointDigital, false, kPlc5Master, p);
+    EXPECT_EQ(p.raw, bitFile.raw) << text;
+    if (std::string_view(text) == "B3/12") {
+      EXPECT_TRUE(r) << text;
+    } else {
+      EXPECT_STREQ(r.message, "Format type Bf/b is not allowed.") << text;
+    }
+  }
+  Alarm word = bitFile;
+  word.SetPlcFileType('B');
+  EXPECT_STREQ(ParsePlcAddress("B3/12", kPointDigital, false, kPlc5Master, word).message,
+               "Format type Bf/b is not allowed.");
+  EXPECT_TRUE(ParsePlcAddress("B3/12", kPointAnalog, false, kSlc500Master, bitFile));
+}
+
 }  // namespace
 }  // namespace kvr

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include "database/encoding.h"
+#include "database/records.h"
 
 namespace kvr {
 namespace {
@@ -35,6 +39,19 @@ TEST(GeneralRules, StoreCode7KeepsTheEighthByte) {
   char field[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'y'};
   StoreCode7(field, "1#");
   EXPECT_EQ(std::string(field, 8), std::string("1<\0\0\0\0\0y", 8));
+}
+
+// A damaged file may fill all eight bytes of a code. Seven digits typed over it are what every
+// view and the unit then read, not the typed seven and the file's eighth.
+TEST(GeneralRules, StoreCode7EndsASevenDigitCode) {
+  General g{};
+  std::memset(g.AccessCode(), '9', kCodeLength);
+  ASSERT_EQ(FromDtmfCode(g.AccessCodeText()), "99999999");
+  StoreCode7(g.AccessCode(), "1234567");
+  EXPECT_EQ(FromDtmfCode(g.AccessCodeText()), "1234567");
+  EXPECT_EQ(g.AccessCode()[7], '\0');
+  StoreCode7(g.AccessCode(), "12345678");  // more than the field holds: the first seven
+  EXPECT_EQ(FromDtmfCode(g.AccessCodeText()), "1234567");
 }
 
 TEST(GeneralRules, StoredByteConversionsRoundTrip) {

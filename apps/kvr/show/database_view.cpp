@@ -1,9 +1,13 @@
 // Decoding the records for `kvr show`: one set of helpers, two renderings (text and JSON).
 #include "show/database_view.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <concepts>
 #include <cstdio>
-#include <sstream>
+#include <cstring>
+#include <type_traits>
 
 #include "database/dat_file.h"
 #include "database/database.h"
@@ -14,10 +18,20 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Writes a byte as two upper-case hex digits at `w` and returns the end. Every byte of a damaged
+// image may take this path, so the texts below are written into their buffer directly rather
+// than through a formatted print or a character at a time.
+char* PutHex2(char* w, unsigned value) {
+  w[0] = kHexDigits[(value >> 4) & 0x0Fu];
+  w[1] = kHexDigits[value & 0x0Fu];
+  return w + 2;
+}
+
 std::string Hex2(unsigned value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%02X", value & 0xFFu);
-  return buffer;
+  char buffer[2];
+  return std::string(buffer, PutHex2(buffer, value));
 }
 
 std::string Unknown(unsigned value) {
@@ -25,11 +39,10 @@ std::string Unknown(unsigned value) {
 }
 
 std::string HexBytes(const uint8_t* p, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) out += ' ';
-    out += Hex2(p[i]);
-  }
+  if (n == 0) return {};
+  std::string out(n * 3 - 1, ' ');
+  char* w = out.data();
+  for (std::size_t i = 0; i < n; ++i) w = PutHex2(w, p[i]) + 1;
   return out;
 }
 
@@ -39,13 +52,11 @@ std::string YesNo(uint8_t value) {
 
 // Raw values of an analog point with the signed flag are signed; others are unsigned.
 bool RawSigned(const Alarm& a) {
-  return a.Type() == kPointAnalog && (a.AnalogFlags() & 0x10) != 0;
+  return a.Type() == kPointAnalog && (a.AnalogFlags() & kAnalogSignedFlag) != 0;
 }
 long RawValue(const Alarm& a, uint16_t v) {
   return RawSigned(a) ? static_cast<int16_t>(v) : static_cast<long>(v);
 }
-
-constexpr const char* kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 std::string CommandName(const DirCommand& command) {
   if (command.letter == '\0') return " ?";
@@ -66,7 +77,7 @@ std::vector<std::string> DirectoryProblems(const DirectoryContents& c) {
 }
 
 std::string MsText(uint8_t units25) {
-  return std::to_string(units25 * 25) + " ms";
+  return std::to_string(MsFromTicks25(units25)) + " ms";
 }
 std::string RingsText(uint8_t rings) {
   const int item = RingsIndex(rings);
@@ -79,18 +90,22 @@ std::string TempAckText(uint8_t minutes) {
 }  // namespace
 
 std::string Printable(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  std::string out(bytes.size() * 4, '\0');  // room for every byte as \xNN
+  char* w = out.data();
   for (char ch : bytes) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (c == '\\') {
-      out += "\\\\";
+      *w++ = '\\';
+      *w++ = '\\';
     } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
+      *w++ = static_cast<char>(c);
     } else {
-      out += "\\x" + Hex2(c);
+      *w++ = '\\';
+      *w++ = 'x';
+      w = PutHex2(w, c);
     }
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }
 
@@ -119,7 +134,7 @@ std::string ShiftDaysText(uint8_t days) {
   for (int d = 0; d < 7; ++d) {
     if (days & (1u << d)) {
       if (!text.empty()) text += ' ';
-      text += kDayNames[d];
+      text += kWeekdayShortNames[d];
     }
   }
   return text;
@@ -138,7 +153,7 @@ std::string GroupListText(uint8_t mask) {
   for (int g = 0; g < 8; ++g) {
     if (mask & (1u << g)) {
       if (!text.empty()) text += ',';
-      text += std::to_string(g + 1);
+      text += static_cast<char>('1' + g);
     }
   }
   return text;
@@ -148,7 +163,7 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
   const uint8_t letter = point.PlcFileType();
   const bool knownLetter =
       letter == 'B' || letter == 'N' || letter == 'I' || letter == 'O' || letter == 'b';
-  if (index >= 2 && (plcType == kSlc500Master || plcType == kPlc5Master) && !knownLetter)
+  if (index >= 2 && IsAbPlcType(plcType) && !knownLetter)
     return "unknown file type 0x" + Hex2(letter);
   return PlcAddressForList(point, index, plcType);
 }
@@ -171,6 +186,14 @@ std::string DirectoryLineText(const DirLineCommands& line) {
 
 namespace {
 
+// An object with room for `members`. Built member by member into it, an object never regrows,
+// and no nested value is copied as it would be out of an initializer list.
+Json Object(std::size_t members) {
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(members);
+  return j;
+}
+
 Json DescribeGeneral() {
   const General& g = gen;
   Json j;
@@ -184,11 +207,11 @@ Json DescribeGeneral() {
   j["plc_baud"] = {{"index", g.PlcBaud()}, {"baud", BaudText(g.PlcBaud())}};
   j["plc_framing"] = {{"value", g.PlcFraming()}, {"text", FramingText(g.PlcFraming())}};
   j["error_check"] = g.BccCheck() ? "BCC" : "CRC";
-  j["poll_interval"] = {{"value", g.PollInterval()}, {"ms", g.PollInterval() * 25}};
-  j["poll_timeout"] = {{"value", g.PollTimeout()}, {"ms", g.PollTimeout() * 25}};
+  j["poll_interval"] = {{"value", g.PollInterval()}, {"ms", MsFromTicks25(g.PollInterval())}};
+  j["poll_timeout"] = {{"value", g.PollTimeout()}, {"ms", MsFromTicks25(g.PollTimeout())}};
   j["retries"] = g.Retries();
   j["cos_busy_when"] = g.CosHigh() ? "high" : "low";
-  j["radio_warmup"] = {{"value", g.RadioWarmup()}, {"ms", g.RadioWarmup() * 25}};
+  j["radio_warmup"] = {{"value", g.RadioWarmup()}, {"ms", MsFromTicks25(g.RadioWarmup())}};
   j["security_level"] = {{"value", g.SecurityLevel()}, {"shown", g.SecurityLevel() + 1}};
   j["rings"] = {{"value", g.Rings()}, {"text", RingsText(g.Rings())}};
   j["dialling"] = g.ToneDialingDisabled() ? "pulse" : "tone";
@@ -212,19 +235,21 @@ Json DescribeGeneral() {
 
 Json DescribeGroup(std::size_t n) {
   const Group& g = group[n];
-  Json dirs = Json::array();
+  Json j = Object(11);
+  j["number"] = n + 1;
+  j["name"] = Printable(g.TagText());
+  j["enabled"] = g.Enabled() != 0;
+  j["ack_code"] = CodeText(g.AckCodeText());
+  j["interrogate_code"] = CodeText(g.InterrogateCodeText());
+  j["short_cycles"] = g.ShortCycles();
+  j["short_timer_min"] = g.ShortTimer();
+  j["long_timer_min"] = g.LongTimer();
+  Json& dirs = j["shift_directories"];
+  dirs = Json::array();
   for (std::size_t s = 0; s < kShiftCount; ++s) dirs.push_back(DirectoryLetter(g.ShiftDir(s)));
-  return {{"number", n + 1},
-          {"name", Printable(g.TagText())},
-          {"enabled", g.Enabled() != 0},
-          {"ack_code", CodeText(g.AckCodeText())},
-          {"interrogate_code", CodeText(g.InterrogateCodeText())},
-          {"short_cycles", g.ShortCycles()},
-          {"short_timer_min", g.ShortTimer()},
-          {"long_timer_min", g.LongTimer()},
-          {"shift_directories", dirs},
-          {"auto_ack", g.AutoAck() != 0},
-          {"ack_request", g.AckRequest() != 0}};
+  j["auto_ack"] = g.AutoAck() != 0;
+  j["ack_request"] = g.AckRequest() != 0;
+  return j;
 }
 
 Json DescribePoint(std::size_t index) {
@@ -233,12 +258,12 @@ Json DescribePoint(std::size_t index) {
   for (int g = 0; g < 8; ++g) {
     if (a.GroupMask() & (1u << g)) groups.push_back(g + 1);
   }
-  // Built key by key: initializer lists copy every nested value, which costs far more here.
-  Json j = Json::object();
+  Json j = Object(27);
   j["number"] = index + 1;
   j["tag"] = Printable(a.TagText());
   j["dtmf_tag"] = CodeText(a.DtmfTagText());
   Json& type = j["type"];
+  type = Object(2);
   type["value"] = a.Type();
   type["name"] = PointTypeName(a.Type());
   j["off"] = a.Off() != 0;
@@ -247,6 +272,7 @@ Json DescribePoint(std::size_t index) {
   j["groups"] = std::move(groups);
   j["node"] = a.Node();
   Json& address = j["plc_address"];
+  address = Object(2);
   address["bytes"] = HexBytes(&a.raw[Alarm::kPlcAddress], Alarm::kPlcAddressSize);
   address["text"] = PlcAddressText(a, index, gen.PlcType());
   j["low_set_binary"] = RawValue(a, a.LowSetBinary());
@@ -260,9 +286,10 @@ Json DescribePoint(std::size_t index) {
   j["low_setpoint"] = a.LowSetpointSigned();
   j["high_setpoint"] = a.HighSetpointSigned();
   Json& flags = j["analog_flags"];
+  flags = Object(3);
   flags["value"] = a.AnalogFlags();
   flags["decimals"] = a.AnalogFlags() & 0x0F;
-  flags["signed_raw"] = (a.AnalogFlags() & 0x10) != 0;
+  flags["signed_raw"] = (a.AnalogFlags() & kAnalogSignedFlag) != 0;
   j["dec_per_count"] = HexBytes(&a.raw[Alarm::kDecPerCount], 3);
   j["count_per_dec"] = a.CountPerDec();
   j["unit_multiplier"] = a.UnitMultiplier();
@@ -277,21 +304,26 @@ Json DescribeDirectory(std::size_t n) {
   Json lines = Json::array();
   for (std::size_t l = 0; l < contents.lines.size(); ++l) {
     const auto& line = contents.lines[l];
-    Json commands = Json::array();
+    Json& entry = lines.emplace_back(Object(3));
+    entry["number"] = l + 1;
+    entry["text"] = DirectoryLineText(line);
+    Json& commands = entry["commands"];
+    commands = Json::array();
     for (const auto& command : line.commands) {
       const char* text = CommandDisplayText(command.letter);
-      commands.push_back(
-          {{"letter", command.letter ? std::string(1, command.letter) : std::string()},
-           {"command", text ? Json(text) : Json(nullptr)},
-           {"argument", Printable(command.argument)},
-           {"stored", Printable(command.stored)}});
+      Json& c = commands.emplace_back(Object(4));
+      c["letter"] = command.letter ? std::string(1, command.letter) : std::string();
+      c["command"] = text ? Json(text) : Json(nullptr);
+      c["argument"] = Printable(command.argument);
+      c["stored"] = Printable(command.stored);
     }
-    lines.push_back({{"number", l + 1}, {"text", DirectoryLineText(line)}, {"commands", commands}});
   }
-  return {{"directory", DirectoryLetter(static_cast<uint8_t>(n))},
-          {"bytes_used", contents.textLength},
-          {"lines", lines},
-          {"problems", DirectoryProblems(contents)}};
+  Json j = Object(4);
+  j["directory"] = DirectoryLetter(static_cast<uint8_t>(n));
+  j["bytes_used"] = contents.textLength;
+  j["lines"] = std::move(lines);
+  j["problems"] = DirectoryProblems(contents);
+  return j;
 }
 
 }  // namespace
@@ -301,13 +333,13 @@ Json DescribeDatabase() {
   j["general"] = DescribeGeneral();
   Json groups = Json::array();
   for (std::size_t n = 0; n < kGroupCount; ++n) groups.push_back(DescribeGroup(n));
-  j["groups"] = groups;
+  j["groups"] = std::move(groups);
   Json points = Json::array();
   for (std::size_t i = 0; i < kAlarmCount; ++i) points.push_back(DescribePoint(i));
-  j["points"] = points;
+  j["points"] = std::move(points);
   Json dirs = Json::array();
   for (std::size_t n = 0; n < kDirectoryCount; ++n) dirs.push_back(DescribeDirectory(n));
-  j["directories"] = dirs;
+  j["directories"] = std::move(dirs);
   return j;
 }
 
@@ -315,7 +347,46 @@ Json DescribeDatabase() {
 
 namespace {
 
-void Row(std::ostringstream& out, std::string_view label, const std::string& value) {
+// The text view is written into one growing string: `kvr show` and the fuzz target build it for
+// every image, and a string stream costs several times as much for the same text.
+class TextOut {
+ public:
+  TextOut() : text_(48 * 1024, '\0') {}
+  TextOut& operator<<(std::string_view text) {
+    Put(text.data(), text.size());
+    return *this;
+  }
+  TextOut& operator<<(char c) {
+    Put(&c, 1);
+    return *this;
+  }
+  // Numbers in decimal. Single bytes are shown through int{} so that none prints as a character.
+  template <std::integral T>
+  requires(!std::is_same_v<T, char> && !std::is_same_v<T, bool> && sizeof(T) > 1) TextOut&
+  operator<<(T value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    Put(buffer, static_cast<std::size_t>(end - buffer));
+    return *this;
+  }
+  std::string Take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  // Copies into the room already made; the string grows only when a view outgrows it.
+  void Put(const char* p, std::size_t n) {
+    if (n > text_.size() - used_) text_.resize(std::max(2 * text_.size(), used_ + n));
+    std::memcpy(text_.data() + used_, p, n);
+    used_ += n;
+  }
+
+  std::string text_;
+  std::size_t used_ = 0;
+};
+
+void Row(TextOut& out, std::string_view label, const std::string& value) {
   out << "  " << label;
   for (std::size_t i = label.size(); i < 24; ++i) out << ' ';
   out << value << '\n';
@@ -329,7 +400,7 @@ std::string CodeOrNone(const std::string& code) {
   return code.empty() ? "(none)" : code;
 }
 
-void FormatGeneral(std::ostringstream& out) {
+void FormatGeneral(TextOut& out) {
   const General& g = gen;
   out << "GENERAL\n";
   Row(out, "Site name", Quoted(Printable(g.TagText())));
@@ -367,7 +438,7 @@ void FormatGeneral(std::ostringstream& out) {
   out << '\n';
 }
 
-void FormatGroups(std::ostringstream& out) {
+void FormatGroups(TextOut& out) {
   out << "GROUPS\n";
   for (std::size_t n = 0; n < kGroupCount; ++n) {
     const Group& g = group[n];
@@ -376,7 +447,7 @@ void FormatGroups(std::ostringstream& out) {
       if (s) dirs += ' ';
       dirs += DirectoryLetter(g.ShiftDir(s));
     }
-    out << "  Group " << n + 1 << "  " << Quoted(Printable(g.TagText()))
+    out << "  Group " << n + 1 << "  \"" << Printable(g.TagText()) << '"'
         << (g.Enabled() ? "  enabled" : "  disabled") << '\n';
     out << "    ack code " << CodeOrNone(CodeText(g.AckCodeText())) << ", interrogate code "
         << CodeOrNone(CodeText(g.InterrogateCodeText())) << ", auto ack " << YesNo(g.AutoAck())
@@ -387,17 +458,16 @@ void FormatGroups(std::ostringstream& out) {
   out << '\n';
 }
 
-void FormatPoints(std::ostringstream& out) {
+void FormatPoints(TextOut& out) {
   out << "POINTS\n";
   const uint8_t plcType = gen.PlcType();
   for (std::size_t i = 0; i < kAlarmCount; ++i) {
     const Alarm& a = alm[i];
     char number[24];
     std::snprintf(number, sizeof number, "%3zu", i + 1);
-    out << "  " << number << "  " << Quoted(Printable(a.TagText())) << "  "
-        << PointTypeName(a.Type()) << (a.Off() ? ", switched off" : ", in service")
-        << (a.Latching() ? ", latching" : "") << ", groups "
-        << (a.GroupMask() ? GroupListText(a.GroupMask()) : "(none)");
+    out << "  " << number << "  \"" << Printable(a.TagText()) << "\"  " << PointTypeName(a.Type())
+        << (a.Off() ? ", switched off" : ", in service") << (a.Latching() ? ", latching" : "")
+        << ", groups " << (a.GroupMask() ? GroupListText(a.GroupMask()) : "(none)");
     const std::string dtmf = CodeText(a.DtmfTagText());
     if (!dtmf.empty()) out << ", DTMF tag " << dtmf;
     out << '\n';
@@ -412,7 +482,8 @@ void FormatPoints(std::ostringstream& out) {
       out << "       binary " << RawValue(a, a.BinaryMin()) << ".." << RawValue(a, a.BinaryMax())
           << ", decimal " << a.DecimalMinSigned() << ".." << a.DecimalMaxSigned() << ", setpoints "
           << a.LowSetpointSigned() << "/" << a.HighSetpointSigned() << ", decimals "
-          << (a.AnalogFlags() & 0x0F) << ((a.AnalogFlags() & 0x10) ? ", signed raw" : "") << '\n';
+          << (a.AnalogFlags() & kAnalogDecimalsMask)
+          << ((a.AnalogFlags() & kAnalogSignedFlag) ? ", signed raw" : "") << '\n';
       out << "       dec/count [" << HexBytes(&a.raw[Alarm::kDecPerCount], 3) << "], count/dec "
           << a.CountPerDec() << ", units " << int{a.UnitMultiplier()} << "/" << int{a.UnitType()}
           << "/" << int{a.UnitRate()} << ", remote control " << YesNo(a.RemoteControl()) << '\n';
@@ -421,7 +492,7 @@ void FormatPoints(std::ostringstream& out) {
   out << '\n';
 }
 
-void FormatDirectories(std::ostringstream& out) {
+void FormatDirectories(TextOut& out) {
   out << "DIRECTORIES\n";
   for (std::size_t n = 0; n < kDirectoryCount; ++n) {
     const DirectoryContents contents = ReadDirectory(dir[n]);
@@ -442,12 +513,12 @@ void FormatDirectories(std::ostringstream& out) {
 }  // namespace
 
 std::string FormatDatabase() {
-  std::ostringstream out;
+  TextOut out;
   FormatGeneral(out);
   FormatGroups(out);
   FormatPoints(out);
   FormatDirectories(out);
-  return out.str();
+  return out.Take();
 }
 
 void ExerciseImage(const uint8_t* data, std::size_t size, bool json) {
@@ -458,7 +529,8 @@ void ExerciseImage(const uint8_t* data, std::size_t size, bool json) {
     LoadDatabaseBytesUnchecked(data, size);
   }
   (void)FormatDatabase().size();
-  if (json) (void)DescribeDatabase().dump(1);
+  // Compact: the indentation adds nothing the fuzzer could find and costs a character loop.
+  if (json) (void)DescribeDatabase().dump();
 }
 
 }  // namespace kvr::show
