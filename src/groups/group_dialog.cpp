@@ -5,10 +5,10 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/edit_fields.h"
 #include "database/encoding.h"
 #include "platform/ui/services.h"
 #include "resources/groups_templates.h"
-#include "database/edit_fields.h"
 
 namespace kvr {
 
@@ -91,12 +91,13 @@ bool GroupDialog::CanClose() {
     return Refuse(IDC_GRP_ACK_CODE, "Ack code has too many digits - maximum is 7.");
   if (!IsDtmf(ack))
     return Refuse(IDC_GRP_ACK_CODE,
-                "Invalid digit found in the Ack code, use 0-9, *, #, A, B, C and D only.");
+                  "Invalid digit found in the Ack code, use 0-9, *, #, A, B, C and D only.");
   if (interrogate.size() > kCodeDigits)
     return Refuse(IDC_GRP_INTERROGATE_CODE, "Interrogate code has too many digits - maximum is 7.");
   if (!IsDtmf(interrogate))
-    return Refuse(IDC_GRP_INTERROGATE_CODE,
-                "Invalid digit found in the Interrogate code, use 0-9, *, #, A, B, C and D only.");
+    return Refuse(
+        IDC_GRP_INTERROGATE_CODE,
+        "Invalid digit found in the Interrogate code, use 0-9, *, #, A, B, C and D only.");
   // Compared as the unit stores them: "12a" and "12A" are the same code to the unit.
   if (!ack.empty() && !interrogate.empty() && ToDtmfCode(ack) == ToDtmfCode(interrogate))
     return Refuse(IDC_GRP_ACK_CODE, "Acknowledge and Interrogate codes must be different.");

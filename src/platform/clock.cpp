@@ -15,7 +15,11 @@ SteadyClock steadyClock;
 Clock* current = &steadyClock;
 }  // namespace
 
-Clock& GetClock() { return *current; }
-void SetClock(Clock* clock) { current = clock ? clock : &steadyClock; }
+Clock& GetClock() {
+  return *current;
+}
+void SetClock(Clock* clock) {
+  current = clock ? clock : &steadyClock;
+}
 
 }  // namespace kvr::platform

@@ -46,7 +46,9 @@ Flat Flatten(const Document& doc, std::vector<std::size_t>* internal) {
   return flat;
 }
 
-std::string Quote(const std::string& text) { return QuoteText(text, "\\x%02X"); }
+std::string Quote(const std::string& text) {
+  return QuoteText(text, "\\x%02X");
+}
 
 // The unit's bytes as JSON text: each byte one character U+0000..U+00FF.
 std::string Utf8(const std::string& bytes) {

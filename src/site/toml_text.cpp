@@ -16,7 +16,9 @@ namespace kvr::site {
 
 namespace {
 
-std::string Quote(std::string_view text) { return QuoteText(text, "\\u%04X"); }
+std::string Quote(std::string_view text) {
+  return QuoteText(text, "\\u%04X");
+}
 
 // A line of [unit_internal] names the record its bytes belong to.
 std::string Note(const std::string& run) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "database/encoding.h"
-#include "resources/general_templates.h"
 #include "editor_test.h"
+#include "resources/general_templates.h"
 
 namespace kvr {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "editor_test.h"
 #include "general/general_dialog.h"
 #include "resources/general_templates.h"
-#include "editor_test.h"
 
 namespace kvr {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "resources/general_templates.h"
 #include "editor_test.h"
+#include "resources/general_templates.h"
 
 namespace kvr {
 namespace {
