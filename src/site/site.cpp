@@ -389,17 +389,7 @@ class Applier {
       out.push_back({known ? origins[at - 1].line : t->line,
                      known ? origins[at - 1].section : t->section, prefix + message});
     };
-    // A refused line is not counted, so the lines after it would each be told that they are
-    // out of order: only the first refusal of that kind in a directory is kept.
-    std::array<bool, kDirectoryCount> refusedBefore{};
-    for (const std::string& m : result.refused) {
-      const auto at = m.find("Directory ");
-      const int d = at == std::string::npos ? -1 : m[at + 10] - 'A';
-      const bool cascade = d >= 0 && d < static_cast<int>(kDirectoryCount) && refusedBefore[d] &&
-                           m.find(": expected line ") != std::string::npos;
-      if (d >= 0 && d < static_cast<int>(kDirectoryCount)) refusedBefore[d] = true;
-      if (!cascade) place(m, refused_, "");
-    }
+    for (const std::string& m : result.refused) place(m, refused_, "");
     if (warnings_)
       for (const std::string& m : result.warnings) place(m, *warnings_, "");
     if (!result.Ok()) return;
