@@ -19,6 +19,14 @@ void LinkSession::Pause(uint32_t ms) {
   pausing_ = true;
 }
 
+void LinkSession::SitOutPause() {
+  while (pausing_ && !deadline_.Passed() && !deviceGone_) {
+    Idle(deadline_);
+    CheckDevice();
+  }
+  pausing_ = false;
+}
+
 void LinkSession::PumpIfDue() {
   if (!pumpDue_.Passed()) return;
   pumpDue_.Restart(timing::kPump);

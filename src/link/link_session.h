@@ -147,6 +147,8 @@ class LinkSession {
   // Waiting: a pause the running operation sits out before its next step (cut short by a gone
   // device), the sleep of one wait, and the pump of the user interface.
   void Pause(uint32_t ms);
+  // Sits out the pause begun, if any (a gone device cuts it short).
+  void SitOutPause();
   void Idle(const platform::Deadline& until);
   void PumpIfDue();
   // True once the user asked to stop.

@@ -1,0 +1,152 @@
+// Each operation's own steps as transition tables: for a reply scenario of the simulated unit,
+// the steps visited (by their numbers in the protocol's state tables) and the one result. The
+// operations run directly on a session over a fake port and a fake clock, after the link set-up.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "database/database.h"
+#include "fake_link.h"
+#include "link/voice_commands.h"
+
+namespace kvr::test {
+namespace {
+
+using link::Outcome;
+
+struct Case {
+  const char* name;
+  std::set<int> badReplies;  // the unit's replies spoiled, counted from 1
+  int recordPolls;           // polls the unit answers "recording" (record only)
+  std::vector<int> steps;    // the steps visited, in order
+  Outcome outcome;
+  const char* text;
+};
+
+class OperationSteps : public ::testing::Test {
+ protected:
+  // Runs `op` to its end and returns the steps it visited.
+  std::vector<int> RunSteps(link::Operation& op) {
+    std::vector<int> steps;
+    while (!op.Over() && steps.size() < 100) {
+      session.SitOutPause();
+      steps.push_back(op.DesignNumber());
+      op.Advance();
+    }
+    return steps;
+  }
+
+  void UseUnit(const Case& c) {
+    sim::UnitFaults faults;
+    faults.badCrc = c.badReplies;
+    unit = sim::UnitModel(faults);
+    unit.SetRecordPolls(c.recordPolls);
+    ConnectUnit(port, unit);
+    ASSERT_TRUE(session.SetUpPort("/dev/fake0"));
+    session.ResetRetries();  // as a good link check leaves it
+  }
+
+  void Check(const Case& c, link::Operation& op) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunSteps(op), c.steps);
+    ASSERT_TRUE(op.result().has_value());
+    EXPECT_EQ(op.result()->outcome, c.outcome);
+    EXPECT_EQ(op.result()->text, c.text);
+  }
+
+  platform::FakeClock clock{5000};
+  FakePort port{clock};
+  RecordingUi ui{clock};
+  sim::UnitModel unit;
+  link::LinkSession session{port, ui, clock};
+};
+
+TEST_F(OperationSteps, Clear) {
+  const Case cases[] = {
+      {"accepted",
+       {},
+       0,
+       {7, 8, 11, 12, 13, 14},
+       Outcome::Success,
+       "Voice messages have been cleared."},
+      // A spoiled acceptance sends the command again; the third ends without the texts.
+      {"accepted_on_the_third_try",
+       {1, 2},
+       0,
+       {7, 8, 7, 8, 7, 8, 11, 12, 13, 14},
+       Outcome::Success,
+       "Voice messages have been cleared."},
+      {"refused",
+       {1, 2, 3},
+       0,
+       {7, 8, 7, 8, 7, 8},
+       Outcome::Failed,
+       "The KVR did not accept the command."},
+  };
+  for (const Case& c : cases) {
+    UseUnit(c);
+    link::ClearOperation op(session);
+    Check(c, op);
+  }
+}
+
+TEST_F(OperationSteps, Record) {
+  const Case cases[] = {
+      // Two polls answered "recording", then three others end the session.
+      {"two_polls",
+       {},
+       2,
+       {7, 8, 11, 12, 13, 12, 13, 12, 13, 12, 13, 12, 13},
+       Outcome::Success,
+       "Recording session ended."},
+      // A spoiled poll counts as a miss: with two more the session ends though the unit records.
+      {"misses_count_in_all",
+       {2, 4, 5},
+       5,
+       {7, 8, 11, 12, 13, 12, 13, 12, 13, 12, 13},
+       Outcome::Success,
+       "Recording session ended."},
+      {"refused",
+       {1, 2, 3},
+       2,
+       {7, 8, 7, 8, 7, 8},
+       Outcome::Failed,
+       "The KVR did not accept the command."},
+  };
+  for (const Case& c : cases) {
+    UseUnit(c);
+    link::RecordOperation op(session);
+    Check(c, op);
+  }
+}
+
+// The result is set once: a clear whose device goes away after the unit took the command stays
+// a success, a record whose device goes away is not one.
+TEST_F(OperationSteps, DeviceGoneAfterAcceptance) {
+  UseUnit({"", {}, 5, {}, Outcome::Success, ""});
+  ui.watch = [&](const std::string& entry) {
+    if (entry == "activity: Clearing Voice Messages.") port.Vanish();
+  };
+  link::ClearOperation clear(session);
+  EXPECT_EQ(RunSteps(clear), (std::vector<int>{7, 8, 11, 12, 13, 14}));
+  EXPECT_TRUE(session.deviceGone());
+  ASSERT_TRUE(clear.result().has_value());
+  EXPECT_EQ(clear.result()->outcome, Outcome::Success);
+
+  ui.watch = nullptr;
+  link::LinkSession fresh{port, ui, clock};
+  ASSERT_TRUE(fresh.SetUpPort("/dev/fake0"));
+  port.vanishAfterWrites = static_cast<int>(port.sent.size()) + 2;  // the first poll
+  link::RecordOperation record(fresh);
+  while (!record.Over()) {
+    fresh.SitOutPause();
+    record.Advance();
+  }
+  EXPECT_TRUE(fresh.deviceGone());
+  ASSERT_TRUE(record.result().has_value());
+  EXPECT_EQ(record.result()->outcome, Outcome::DeviceGone);
+}
+
+}  // namespace
+}  // namespace kvr::test
