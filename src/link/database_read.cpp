@@ -9,6 +9,22 @@
 
 namespace kvr::link {
 
+// "read database" or "read voices"; a voice read over the low-speed link ends with no voice
+// data.
+void LinkEngine::SendReadCommand() {
+  if (transferKind_ == kVoiceKind) {
+    if (!highSpeed_) {
+      state_ = State::kFinish;
+      return;
+    }
+    SendCommand(kReadVoices);
+  } else {
+    SendCommand(kReadDatabase);
+    packetCount_ = kDatabasePackets;
+  }
+  state_ = State::kWaitCommand;
+}
+
 // Asks for the next packet (high speed) or the database message (low speed).
 void LinkEngine::RequestPacket() {
   static const char* const kTry[] = {"", " - second try.", " - third try."};
@@ -119,21 +135,24 @@ void LinkEngine::NextReceivedPacket() {
   }
 }
 
+// Every packet is in: the image replaces the records, or the voice read goes on to its file.
+void LinkEngine::FinishRead() {
+  if (transferKind_ == kVoiceKind) {
+    FinishVoiceRead();
+    return;
+  }
+  TakeImageApart();
+  ui_.SetActivity(text::kReadDone);
+  SetStatusLine(text::kReadDone);
+  ui_.SetStatus(text::kSuccess);
+  succeeded_ = true;
+  Pause(timing::kResult, State::kClosing);
+}
+
 void LinkEngine::StepReceive() {
   switch (state_) {
     case State::kSendCommand:
-      if (transferKind_ == kVoiceKind) {
-        // Voices travel only at high speed: a low-speed read ends with no voice data.
-        if (!highSpeed_) {
-          state_ = State::kFinish;
-          break;
-        }
-        SendCommand(kReadVoices);
-      } else {
-        SendCommand(kReadDatabase);
-        packetCount_ = kDatabasePackets;
-      }
-      state_ = State::kWaitCommand;
+      SendReadCommand();
       break;
 
     case State::kWaitCommand:
@@ -163,16 +182,7 @@ void LinkEngine::StepReceive() {
       break;
 
     case State::kFinish:
-      if (transferKind_ == kVoiceKind) {
-        FinishVoiceRead();
-        break;
-      }
-      TakeImageApart();
-      ui_.SetActivity(text::kReadDone);
-      SetStatusLine(text::kReadDone);
-      ui_.SetStatus(text::kSuccess);
-      succeeded_ = true;
-      Pause(timing::kResult, State::kClosing);
+      FinishRead();
       break;
 
     case State::kSelectFile:

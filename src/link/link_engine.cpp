@@ -6,6 +6,7 @@
 
 #include "link/frames.h"
 #include "link/shared_steps.h"
+#include "link/write_operation.h"
 
 namespace kvr::link {
 
@@ -40,13 +41,16 @@ bool LinkEngine::CheckWarnings() {
 }
 
 void LinkEngine::PrepareData() {
-  // The store hands out a copy, so the records themselves never change.
-  store_.ReadImage(dataBuffer_.data());
-  SwapPointWords(dataBuffer_.data());
-  // Fill the rest of the last packet with zeros rather than whatever the buffer held before.
-  std::fill(dataBuffer_.begin() + kImageSize,
-            dataBuffer_.begin() + kDatabasePackets * kPacketLength, 0);
+  LoadImage(dataBuffer_.data());
   packetCount_ = kDatabasePackets;
+}
+
+void LinkEngine::LoadImage(uint8_t* to) {
+  // The store hands out a copy, so the records themselves never change.
+  store_.ReadImage(to);
+  SwapPointWords(to);
+  // Fill the rest of the last packet with zeros rather than whatever the buffer held before.
+  std::fill(to + kImageSize, to + kDatabasePackets * kPacketLength, 0);
 }
 
 void LinkEngine::TakeImageApart() {
@@ -87,8 +91,23 @@ Outcome LinkEngine::Send(int kind) {
   if (kind == kVoiceKind && !OpenVoiceFile()) {
     return fileError_ ? Outcome::FileError : Outcome::Declined;
   }
-  Begin(ProgressKind::Data, kind == kVoiceKind ? text::kVoicesWritten : text::kWritten);
-  const Outcome outcome = Run(Op::Send);
+  const bool voice = kind == kVoiceKind;
+  WriteSource source;
+  source.voice = voice;
+  source.packets = voice ? packetCount_ : kDatabasePackets;
+  source.release = [this] { CloseVoiceFile(); };
+  if (voice) {
+    source.load = [this](int, int count, uint8_t* to) { return ReadVoiceBlock(count, to); };
+  } else {
+    source.load = [this](int, int, uint8_t* to) {
+      LoadImage(to);
+      return true;
+    };
+  }
+  const char* successText = voice ? text::kVoicesWritten : text::kWritten;
+  const Outcome outcome =
+      RunOperation(Op::Send, ProgressKind::Data, successText,
+                   std::make_unique<WriteOperation>(*this, std::move(source), successText));
   CloseVoiceFile();  // on every path
   return outcome;
 }
@@ -112,17 +131,22 @@ Outcome LinkEngine::Receive(int kind) {
 }
 
 Outcome LinkEngine::Record() {
-  return RunOperation(Op::Record, std::make_unique<RecordOperation>(*this));
+  ForgetResult();
+  transferKind_ = kVoiceKind;
+  return RunOperation(Op::Record, ProgressKind::Voice, text::kSessionEnded,
+                      std::make_unique<RecordOperation>(*this));
 }
 
 Outcome LinkEngine::Clear() {
-  return RunOperation(Op::Clear, std::make_unique<ClearOperation>(*this));
-}
-
-Outcome LinkEngine::RunOperation(Op op, std::unique_ptr<Operation> operation) {
   ForgetResult();
   transferKind_ = kVoiceKind;
-  Begin(ProgressKind::Voice, op == Op::Record ? text::kSessionEnded : text::kVoicesCleared);
+  return RunOperation(Op::Clear, ProgressKind::Voice, text::kVoicesCleared,
+                      std::make_unique<ClearOperation>(*this));
+}
+
+Outcome LinkEngine::RunOperation(Op op, ProgressKind progress, const char* successText,
+                                 std::unique_ptr<Operation> operation) {
+  Begin(progress, successText);
   operation_ = std::move(operation);
   const Outcome outcome = Run(op);
   operation_.reset();
@@ -191,13 +215,11 @@ void LinkEngine::Step() {
   const int s = static_cast<int>(state_);
   if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
     StepLink();
-  } else if (op_ == Op::Send) {
-    StepSend();
-  } else if (op_ == Op::Receive) {
-    StepReceive();
-  } else {
+  } else if (operation_) {
     operation_->Advance();
     if (operation_->Over()) state_ = State::kClosing;
+  } else {
+    StepReceive();
   }
 }
 

@@ -71,18 +71,18 @@ class LinkEngine : public LinkSession {
     kTryLink = 1,        // announce the speed being tried
     kSendLinkCheck = 2,  // 0x88
     kWaitLinkCheck = 3,  // its 0x90, with the retry and fall-back rules
-    kSendCommand = 7,    // "database follows" or "read database"
+    kSendCommand = 7,    // "read database" or "read voices"
     kWaitCommand = 8,    // its acceptance
-    kBeforeData = 10,    // write: the pause before the first packet
-    kFirstPacket = 11,   // write: build the image; read: reset the counters
-    kSendPacket = 12,    // write: a packet or the message; read: a request for one
-    kWaitPacket = 13,    // write: its acknowledgement; read: the packet or the message
+    kFirstPacket = 11,   // read: reset the counters
+    kSendPacket = 12,    // read: a request for a packet or the message
+    kWaitPacket = 13,    // read: the packet or the message
     kNextPacket = 16,    // on to the next packet, or done
     kFinish = 17,        // the result
     kReadFailed = 18,    // a read gave up: close once its text has been seen
     kSelectFile = 19,    // voice read: "Select a file for storage"
     kSaveFile = 20,      // voice read: the save dialog and the copy
-    // (Record and clear run their own steps from 7 on: see voice_commands.h.)
+    // (Write, record and clear run their own steps from 7 on: write_operation.h,
+    // voice_commands.h.)
     kClosing = 100,  // the closing link check
     kClosed = 101,   // the progress window closes, the buffers are purged
   };
@@ -99,24 +99,25 @@ class LinkEngine : public LinkSession {
   void Step();
   Outcome Result();
   void StepLink();
-  void StepSend();
   void StepReceive();
-  // Steps of the link set-up, the write and the read that would make their switches long.
+  // Steps of the link set-up and the read that would make their switches long.
   void AwaitLinkCheck();
-  void SendPacket();
-  void AwaitPacketAcknowledgement();
-  void NextPacket();
+  void SendReadCommand();
   void RequestPacket();
   void ReceivePacket();
   void ReceiveHighPacket();
   void ReceiveLowMessage();
   void NextReceivedPacket();
+  void FinishRead();
   // Waits for the unit to accept the transfer command: true once it has; otherwise the command
   // goes again after a pause, or on its last failure the operation closes with "The KVR did not
   // accept the transfer command.".
   bool AwaitAcceptance(uint8_t command);
-  // Record and clear: their own steps run between the link set-up and the closing.
-  Outcome RunOperation(Op op, std::unique_ptr<Operation> operation);
+  // Write, record and clear: their own steps run between the link set-up and the closing.
+  Outcome RunOperation(Op op, ProgressKind progress, const char* successText,
+                       std::unique_ptr<Operation> operation);
+  // The database image with the point fields in wire order, the rest of its last packet zeros.
+  void LoadImage(uint8_t* to);
   // The operation's own steps are done, or its result is known.
   bool Succeeded() const;
   // Voice files: choosing and checking the file to send, creating the temporary file of a read,
@@ -125,7 +126,7 @@ class LinkEngine : public LinkSession {
   bool CreateVoiceTemp();
   void CloseVoiceFile();
   void RemoveVoiceTemp();
-  bool ReadVoiceBlock();
+  bool ReadVoiceBlock(int packets, uint8_t* to);
   bool AppendVoicePackets(int packets);
   void FinishVoiceRead();
   void SaveVoiceRead();
@@ -150,7 +151,7 @@ class LinkEngine : public LinkSession {
 
   // Bookkeeping of this implementation.
   Op op_ = Op::Send;
-  std::unique_ptr<Operation> operation_;  // record or clear while it runs
+  std::unique_ptr<Operation> operation_;  // write, record or clear while it runs
   bool succeeded_ = false;
   bool declined_ = false;   // the operator cancelled a file dialog
   bool fileError_ = false;  // a voice file failed

@@ -265,6 +265,19 @@ void LinkSession::SendCommand(uint8_t code, uint16_t number) {
   TransmitMessage();
 }
 
+void LinkSession::SendDataPacket(uint16_t number, const uint8_t* payload) {
+  collector_.Clear();
+  showPacketText_ = false;
+  txLength_ = MakeFrame(txBuffer_.data(), true, kDataPacket, number, payload);
+  TransmitMessage();
+}
+
+void LinkSession::SendDatabaseMessage(const uint8_t* image) {
+  collector_.Clear();
+  txLength_ = MakeDatabaseMessage(txBuffer_.data(), image);
+  TransmitMessage();
+}
+
 void LinkSession::SetStatusLine(const std::string& text) {
   statusLine_ = text;
   ui_.SetStatusLine(text);

@@ -138,6 +138,10 @@ class LinkSession {
   bool WaitResponse(uint8_t expected);
   // A command frame without data, sent.
   void SendCommand(uint8_t code, uint16_t number = kDefaultNumber);
+  // A data packet (high speed: 4096 bytes from `payload`) or the low-speed database message (the
+  // image in wire order), sent.
+  void SendDataPacket(uint16_t number, const uint8_t* payload);
+  void SendDatabaseMessage(const uint8_t* image);
 
   // Port handling.
   bool SetUpPort(const std::string& device);
@@ -158,6 +162,7 @@ class LinkSession {
   // The retry count of the step at hand: GiveUp counts one failure and is true on the last one
   // (kMaxRetries) or when the device is gone.
   void ResetRetries(int to = 0) { retries_ = to; }
+  int retries() const { return retries_; }
   bool GiveUp();
   // The programming dialog's own status line.
   void SetStatusLine(const std::string& text);

@@ -1,7 +1,8 @@
-// The voice rows of the database write and read. The .msg file is a plain run of
-// 4096-byte packets; it is read, and a read is collected, ten packets (40960 bytes) at a time,
-// so the voice memory is never held whole. A read collects into a temporary file that is removed
-// on every ending; the operator's file is written only once the save dialog is confirmed.
+// The voice files of the voice write and the voice rows of the database write and read. The .msg
+// file is a plain run of 4096-byte packets; it is read, and a read is collected, ten packets (40960
+// bytes) at a time, so the voice memory is never held whole. A read collects into a temporary file
+// that is removed on every ending; the operator's file is written only once the save dialog is
+// confirmed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,21 +124,9 @@ void LinkEngine::RemoveVoiceTemp() {
   tempPath_.clear();
 }
 
-bool LinkEngine::ReadVoiceBlock() {
-  const int packets = std::min(kVoiceBlockPackets, packetCount_ - packetIndex_);
+bool LinkEngine::ReadVoiceBlock(int packets, uint8_t* to) {
   const std::size_t bytes = static_cast<std::size_t>(packets) * kPacketLength;
-  if (voiceFile_ != nullptr && std::fread(dataBuffer_.data(), 1, bytes, voiceFile_) == bytes) {
-    return true;
-  }
-  // The file shrank or could not be read after it was checked: nothing made up is sent.
-  const std::string why =
-      std::string(text::kVoiceWriteFailed) + " - the voice file could not be read.";
-  ui_.SetStatus(why);
-  SetStatusLine(why);
-  Fail(why);
-  fileError_ = true;
-  CloseVoiceFile();
-  return false;
+  return voiceFile_ != nullptr && std::fread(to, 1, bytes, voiceFile_) == bytes;
 }
 
 bool LinkEngine::AppendVoicePackets(int packets) {
