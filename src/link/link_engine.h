@@ -5,10 +5,11 @@
 // Each operation (Send, Receive, Record, Clear) runs to its end inside the call: it polls its
 // state machine, sleeping in the port between steps and handing control to LinkUi::Pump at least
 // every 50 ms. The port, the clock, frames and reply waits are the LinkSession's
-// (link_session.cpp); the steps every operation shares are in link_setup.cpp; record and clear are
-// classes of their own (voice_commands.cpp); the database write (database_write.cpp), the database
-// read (database_read.cpp) and the voice rows of the write and read (voice_transfer.cpp) are still
-// steps of this class. Replies are taken apart by the pure ReplyCollector.
+// (link_session.cpp); the steps every operation shares are in link_setup.cpp and
+// shared_steps.h; the database and voice writes (write_operation.cpp), record and clear
+// (voice_commands.cpp) are operations of their own; the database read (database_read.cpp) and
+// the voice rows of the read (voice_transfer.cpp) are still steps of this class. Replies are
+// taken apart by the pure ReplyCollector.
 #pragma once
 
 #include <cstdio>

@@ -3,12 +3,14 @@
 // operations run directly on a session over a fake port and a fake clock, after the link set-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "database/database.h"
 #include "fake_link.h"
 #include "link/voice_commands.h"
+#include "link/write_operation.h"
 
 namespace kvr::test {
 namespace {
@@ -118,6 +120,87 @@ TEST_F(OperationSteps, Record) {
     UseUnit(c);
     link::RecordOperation op(session);
     Check(c, op);
+  }
+}
+
+// A write's source: `packets` packets of zeros, of which those from `failAt` on cannot be had.
+link::WriteSource Source(bool voice, int packets, int failAt = -1) {
+  link::WriteSource source;
+  source.voice = voice;
+  source.packets = packets;
+  source.load = [failAt](int first, int count, uint8_t* to) {
+    std::fill(to, to + count * link::kPacketLength, 0);
+    return failAt < 0 || first + count <= failAt;
+  };
+  source.release = [] {};
+  return source;
+}
+
+TEST_F(OperationSteps, DatabaseWrite) {
+  // Replies: 1 the acceptance, 2.. the packets' acknowledgements.
+  const Case cases[] = {
+      {"acknowledged",
+       {},
+       0,
+       {7, 8, 10, 11, 12, 13, 16, 12, 13, 16, 12, 13, 16, 17},
+       Outcome::Success,
+       "Database transferred to the KVR"},
+      {"second_packet_sent_again",
+       {3},
+       0,
+       {7, 8, 10, 11, 12, 13, 16, 12, 13, 12, 13, 16, 12, 13, 16, 17},
+       Outcome::Success,
+       "Database transferred to the KVR"},
+      {"refused",
+       {1, 2, 3},
+       0,
+       {7, 8, 7, 8, 7, 8},
+       Outcome::Failed,
+       "The KVR did not accept the transfer command."},
+      {"never_acknowledged",
+       {2, 3, 4},
+       0,
+       {7, 8, 10, 11, 12, 13, 12, 13, 12, 13},
+       Outcome::Failed,
+       "Failure! Database did NOT transfer to the KVR"},
+  };
+  for (const Case& c : cases) {
+    UseUnit(c);
+    link::WriteOperation op(session, Source(false, 3), link::text::kWritten);
+    Check(c, op);
+  }
+}
+
+TEST_F(OperationSteps, VoiceWrite) {
+  {
+    const Case c{"twelve_packets_in_two_blocks", {}, 0, {7, 8, 10, 11}, Outcome::Success,
+                 "Voices transferred to the KVR"};
+    UseUnit(c);
+    link::WriteOperation op(session, Source(true, 12), link::text::kVoicesWritten);
+    std::vector<int> steps = RunSteps(op);
+    ASSERT_TRUE(op.result().has_value());
+    EXPECT_EQ(op.result()->outcome, c.outcome);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 12);
+    EXPECT_EQ(steps.back(), 17);
+  }
+  {
+    // The file can no longer be read for the second block: nothing made up is sent.
+    const Case c{"file_fails_at_the_second_block",
+                 {},
+                 0,
+                 {},
+                 Outcome::FileError,
+                 "Failure! Voice data did NOT transfer to the KVR - the voice file could not be "
+                 "read."};
+    UseUnit(c);
+    port.sent.clear();
+    link::WriteOperation op(session, Source(true, 12, 10), link::text::kVoicesWritten);
+    const std::vector<int> steps = RunSteps(op);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 11);  // the 11th finds no packet
+    EXPECT_EQ(port.sent.size(), 1u + 10u);                      // the command and ten packets
+    ASSERT_TRUE(op.result().has_value());
+    EXPECT_EQ(op.result()->outcome, c.outcome);
+    EXPECT_EQ(op.result()->text, c.text);
   }
 }
 
