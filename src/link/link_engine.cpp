@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "link/frames.h"
+#include "link/read_operation.h"
 #include "link/shared_steps.h"
+#include "link/voice_commands.h"
 #include "link/write_operation.h"
 
 namespace kvr::link {
@@ -66,8 +68,6 @@ void LinkEngine::TakeImageApart() {
 
 void LinkEngine::ForgetResult() {
   failure_.clear();
-  declined_ = false;
-  fileError_ = false;
 }
 
 void LinkEngine::Begin(ProgressKind progress, const char* successText) {
@@ -88,8 +88,8 @@ Outcome LinkEngine::Send(int kind) {
     return Outcome::Declined;
   }
   transferKind_ = kind;
-  if (kind == kVoiceKind && !OpenVoiceFile()) {
-    return fileError_ ? Outcome::FileError : Outcome::Declined;
+  if (kind == kVoiceKind) {
+    if (const Outcome opened = OpenVoiceFile(); opened != Outcome::Success) return opened;
   }
   const bool voice = kind == kVoiceKind;
   WriteSource source;
@@ -116,14 +116,24 @@ Outcome LinkEngine::Receive(int kind) {
   ForgetResult();
   transferKind_ = kind;
   packetIndex_ = 0;
-  packetCount_ = kDatabasePackets;
   if (kind == kVoiceKind) {
     if (!CreateVoiceTemp()) return Outcome::FileError;
-    packetCount_ = kMaxVoicePackets;
     voiceSlot_ = 0;
   }
-  Begin(ProgressKind::Data, kind == kVoiceKind ? text::kVoiceReadDone : text::kReadDone);
-  const Outcome outcome = Run(Op::Receive);
+  const bool voice = kind == kVoiceKind;
+  ReadSink sink;
+  sink.voice = voice;
+  sink.takeImage = [this] { TakeImageApart(); };
+  sink.append = [this](int count) { return AppendVoicePackets(count); };
+  sink.close = [this](long& bytes) { return CloseVoiceTemp(bytes); };
+  sink.discard = [this] {
+    CloseVoiceFile();
+    RemoveVoiceTemp();
+  };
+  sink.save = [this] { return SaveVoiceRead(); };
+  const Outcome outcome =
+      RunOperation(Op::Receive, ProgressKind::Data, voice ? text::kVoiceReadDone : text::kReadDone,
+                   std::make_unique<ReadOperation>(*this, std::move(sink)));
   // The temporary file goes on every ending: success, failure, cancel.
   CloseVoiceFile();
   RemoveVoiceTemp();
@@ -157,7 +167,6 @@ Outcome LinkEngine::Run(Op op) {
   op_ = op;
   done_ = 0;
   pausing_ = false;
-  succeeded_ = false;
   cancelled_ = false;
   deviceGone_ = false;
 
@@ -213,19 +222,16 @@ bool LinkEngine::OpenPort() {
 
 void LinkEngine::Step() {
   const int s = static_cast<int>(state_);
-  if (s < static_cast<int>(State::kSendCommand) || s >= static_cast<int>(State::kClosing)) {
+  if (s < static_cast<int>(State::kOperation) || s >= static_cast<int>(State::kClosing)) {
     StepLink();
-  } else if (operation_) {
+  } else {
     operation_->Advance();
     if (operation_->Over()) state_ = State::kClosing;
-  } else {
-    StepReceive();
   }
 }
 
 bool LinkEngine::Succeeded() const {
-  if (operation_) return operation_->result() && operation_->result()->outcome == Outcome::Success;
-  return succeeded_;
+  return operation_ && operation_->result() && operation_->result()->outcome == Outcome::Success;
 }
 
 Outcome LinkEngine::Result() {
@@ -238,13 +244,8 @@ Outcome LinkEngine::Result() {
     Fail(result.text);
     return deviceGone_ ? Outcome::DeviceGone : result.outcome;
   }
-  if (succeeded_) {
-    failure_.clear();
-    return Outcome::Success;
-  }
-  if (deviceGone_) return Outcome::DeviceGone;
-  if (fileError_) return Outcome::FileError;
-  return declined_ ? Outcome::Declined : Outcome::Failed;
+  // The operation never got to its own steps: the link set-up failed.
+  return deviceGone_ ? Outcome::DeviceGone : Outcome::Failed;
 }
 
 void LinkEngine::EndOperation() {
@@ -268,21 +269,6 @@ void LinkEngine::ShowOutcome() {
   if (operation_ && operation_->result() && !Succeeded()) Fail(operation_->result()->text);
   const std::string result = Succeeded() ? successText_ : failure_;
   if (!result.empty() && result != statusLine_) SetStatusLine(result);
-}
-
-bool LinkEngine::AwaitAcceptance(uint8_t command) {
-  switch (link::AwaitAcceptance(*this, command)) {
-    case Acceptance::Accepted:
-      return true;
-    case Acceptance::Again:
-      state_ = State::kSendCommand;
-      return false;
-    case Acceptance::Refused:
-      Fail(text::kNotAccepted);  // the progress window just closes
-      state_ = State::kClosing;
-      return false;
-  }
-  return false;
 }
 
 }  // namespace kvr::link

@@ -5,11 +5,11 @@
 // Each operation (Send, Receive, Record, Clear) runs to its end inside the call: it polls its
 // state machine, sleeping in the port between steps and handing control to LinkUi::Pump at least
 // every 50 ms. The port, the clock, frames and reply waits are the LinkSession's
-// (link_session.cpp); the steps every operation shares are in link_setup.cpp and
-// shared_steps.h; the database and voice writes (write_operation.cpp), record and clear
-// (voice_commands.cpp) are operations of their own; the database read (database_read.cpp) and
-// the voice rows of the read (voice_transfer.cpp) are still steps of this class. Replies are
-// taken apart by the pure ReplyCollector.
+// (link_session.cpp); the link set-up and the closing are this class's steps (link_setup.cpp);
+// between them each operation runs its own steps: the writes (write_operation.h), the reads
+// (read_operation.h), record and clear (voice_commands.h), with the wait for acceptance they
+// share (shared_steps.h). The voice files of the writes and reads are handled here
+// (voice_transfer.cpp). Replies are taken apart by the pure ReplyCollector.
 #pragma once
 
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "link/link_session.h"
-#include "link/voice_commands.h"
+#include "link/operation.h"
 
 namespace kvr::link {
 
@@ -65,27 +65,17 @@ class LinkEngine : public LinkSession {
  private:
   enum class Op { Send, Receive, Record, Clear };
 
-  // The states are numbered as the protocol's state tables: 0 the start, 1-6 the link set-up, 7-18
-  // each operation's own, 100 and up the closing steps.
+  // The states are numbered as the protocol's state tables: 0 the start, 1-6 the link set-up, 100
+  // and up the closing steps. From 7 on each operation runs its own steps (write_operation.h,
+  // read_operation.h, voice_commands.h).
   enum class State : int {
     kStart = 0,          // open the port (or boost an open one), open the progress window
     kTryLink = 1,        // announce the speed being tried
     kSendLinkCheck = 2,  // 0x88
     kWaitLinkCheck = 3,  // its 0x90, with the retry and fall-back rules
-    kSendCommand = 7,    // "read database" or "read voices"
-    kWaitCommand = 8,    // its acceptance
-    kFirstPacket = 11,   // read: reset the counters
-    kSendPacket = 12,    // read: a request for a packet or the message
-    kWaitPacket = 13,    // read: the packet or the message
-    kNextPacket = 16,    // on to the next packet, or done
-    kFinish = 17,        // the result
-    kReadFailed = 18,    // a read gave up: close once its text has been seen
-    kSelectFile = 19,    // voice read: "Select a file for storage"
-    kSaveFile = 20,      // voice read: the save dialog and the copy
-    // (Write, record and clear run their own steps from 7 on: write_operation.h,
-    // voice_commands.h.)
-    kClosing = 100,  // the closing link check
-    kClosed = 101,   // the progress window closes, the buffers are purged
+    kOperation = 7,      // the operation's own steps
+    kClosing = 100,      // the closing link check
+    kClosed = 101,       // the progress window closes, the buffers are purged
   };
 
   // The start of every operation: ForgetResult before its own checks, Begin once it goes ahead
@@ -100,38 +90,25 @@ class LinkEngine : public LinkSession {
   void Step();
   Outcome Result();
   void StepLink();
-  void StepReceive();
-  // Steps of the link set-up and the read that would make their switches long.
+  // The link check's answer, with the retry and fall-back rules.
   void AwaitLinkCheck();
-  void SendReadCommand();
-  void RequestPacket();
-  void ReceivePacket();
-  void ReceiveHighPacket();
-  void ReceiveLowMessage();
-  void NextReceivedPacket();
-  void FinishRead();
-  // Waits for the unit to accept the transfer command: true once it has; otherwise the command
-  // goes again after a pause, or on its last failure the operation closes with "The KVR did not
-  // accept the transfer command.".
-  bool AwaitAcceptance(uint8_t command);
-  // Write, record and clear: their own steps run between the link set-up and the closing.
+  // Runs an operation: its own steps between the link set-up and the closing.
   Outcome RunOperation(Op op, ProgressKind progress, const char* successText,
                        std::unique_ptr<Operation> operation);
   // The database image with the point fields in wire order, the rest of its last packet zeros.
   void LoadImage(uint8_t* to);
-  // The operation's own steps are done, or its result is known.
+  // The operation's result is known and is a success.
   bool Succeeded() const;
   // Voice files: choosing and checking the file to send, creating the temporary file of a read,
   // reading a block to send, appending received packets, the end of a read, the final copy.
-  bool OpenVoiceFile();
+  Outcome OpenVoiceFile();
   bool CreateVoiceTemp();
   void CloseVoiceFile();
   void RemoveVoiceTemp();
   bool ReadVoiceBlock(int packets, uint8_t* to);
-  bool AppendVoicePackets(int packets);
-  void FinishVoiceRead();
-  void SaveVoiceRead();
-  void VoiceReadFailed(const std::string& why);
+  std::string AppendVoicePackets(int packets);
+  std::string CloseVoiceTemp(long& bytes);
+  link::Result SaveVoiceRead();
   void Pause(uint32_t ms, State next);
   void TakeImageApart();
   void EndOperation();
@@ -152,10 +129,7 @@ class LinkEngine : public LinkSession {
 
   // Bookkeeping of this implementation.
   Op op_ = Op::Send;
-  std::unique_ptr<Operation> operation_;  // write, record or clear while it runs
-  bool succeeded_ = false;
-  bool declined_ = false;   // the operator cancelled a file dialog
-  bool fileError_ = false;  // a voice file failed
+  std::unique_ptr<Operation> operation_;  // the operation running
   std::string failure_;
   std::string successText_;  // what the status line shows after a success
 };

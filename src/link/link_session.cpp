@@ -278,6 +278,18 @@ void LinkSession::SendDatabaseMessage(const uint8_t* image) {
   TransmitMessage();
 }
 
+void LinkSession::RequestPacket(uint16_t number) {
+  MakeTXMessage(kRequestPacket, number, false);
+  showPacketText_ = true;
+  TransmitMessage();
+}
+
+void LinkSession::StartPackets(int kind) {
+  transferKind_ = kind;
+  packetIndex_ = 0;
+  voiceSlot_ = 0;
+}
+
 void LinkSession::SetStatusLine(const std::string& text) {
   statusLine_ = text;
   ui_.SetStatusLine(text);

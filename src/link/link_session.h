@@ -142,6 +142,11 @@ class LinkSession {
   // image in wire order), sent.
   void SendDataPacket(uint16_t number, const uint8_t* payload);
   void SendDatabaseMessage(const uint8_t* image);
+  // A request for packet `number`; the progress window names it once its reply is under way.
+  void RequestPacket(uint16_t number);
+  // The packets of a read (kind 0 or 2) start: the next one kept is packet 0, at the start of the
+  // buffer.
+  void StartPackets(int kind);
 
   // Port handling.
   bool SetUpPort(const std::string& device);
@@ -177,6 +182,8 @@ class LinkSession {
   int rxCount() const { return static_cast<int>(collector_.count()); }
   Verdict lastVerdict() const { return collector_.verdict(); }
   int packetIndex() const { return packetIndex_; }
+  // Where the next voice packet goes in the block of ten being collected.
+  int voiceSlot() const { return voiceSlot_; }
   const uint8_t* txBuffer() const { return txBuffer_.data(); }
   int txLength() const { return txLength_; }
   const uint8_t* rxBuffer() const { return collector_.data(); }

@@ -57,18 +57,14 @@ std::string CopyVoiceFile(const std::string& from, const std::string& to) {
 // ---------------------------------------------------------------------------------------------
 // Voice files
 
-bool LinkEngine::OpenVoiceFile() {
+Outcome LinkEngine::OpenVoiceFile() {
   std::string path = text::kVoiceFileName;
-  if (!ui_.ChooseVoiceFile(false, path)) {
-    declined_ = true;
-    return false;
-  }
+  if (!ui_.ChooseVoiceFile(false, path)) return Outcome::Declined;
   auto refuse = [&](const char* message) {
-    fileError_ = true;
     failure_ = message;
     ui_.ShowFileError(message, false);
     CloseVoiceFile();
-    return false;
+    return Outcome::FileError;
   };
   // Only a regular file: a FIFO would wait for a writer for ever.
   const int fd = files::OpenRegularFile(path, nullptr);
@@ -88,7 +84,7 @@ bool LinkEngine::OpenVoiceFile() {
   }
   packetCount_ = static_cast<int>(length / packet);
   voiceSlot_ = 0;
-  return true;
+  return Outcome::Success;
 }
 
 bool LinkEngine::CreateVoiceTemp() {
@@ -102,7 +98,6 @@ bool LinkEngine::CreateVoiceTemp() {
   voiceBytes_ = 0;
   voiceFile_ = std::fopen(tempPath_.c_str(), "wb");
   if (voiceFile_ == nullptr) {
-    fileError_ = true;
     failure_ = text::kCannotOpenTemp;
     ui_.ShowFileError(text::kCannotOpenTemp, true);
     tempPath_.clear();
@@ -129,63 +124,35 @@ bool LinkEngine::ReadVoiceBlock(int packets, uint8_t* to) {
   return voiceFile_ != nullptr && std::fread(to, 1, bytes, voiceFile_) == bytes;
 }
 
-bool LinkEngine::AppendVoicePackets(int packets) {
+std::string LinkEngine::AppendVoicePackets(int packets) {
   const std::size_t bytes = static_cast<std::size_t>(packets) * kPacketLength;
-  if (bytes == 0) return true;
+  if (bytes == 0) return "";
   errno = 0;
   if (voiceFile_ != nullptr && std::fwrite(dataBuffer_.data(), 1, bytes, voiceFile_) == bytes &&
       std::fflush(voiceFile_) == 0) {
     voiceBytes_ += static_cast<long>(bytes);
-    return true;
+    return "";
   }
-  VoiceReadFailed("Cannot write " + tempPath_ + ": " + Cause(errno));
-  return false;
+  return "Cannot write " + tempPath_ + ": " + Cause(errno);
 }
 
-void LinkEngine::VoiceReadFailed(const std::string& why) {
-  ui_.SetActivity(text::kVoiceReadFailed);
-  ui_.SetStatus(why);
-  Fail(std::string(text::kVoiceReadFailed) + " - " + why);
-  CloseVoiceFile();
-  RemoveVoiceTemp();
-  Pause(timing::kResult, State::kReadFailed);
-}
-
-void LinkEngine::FinishVoiceRead() {
+std::string LinkEngine::CloseVoiceTemp(long& bytes) {
   errno = 0;
   const bool closed = voiceFile_ != nullptr && std::fclose(voiceFile_) == 0;
   voiceFile_ = nullptr;
-  if (!closed) {
-    VoiceReadFailed("Cannot write " + tempPath_ + ": " + Cause(errno));
-    return;
-  }
-  if (voiceBytes_ < static_cast<long>(kPacketLength)) {
-    ui_.SetActivity(text::kVoiceReadFailed);
-    ui_.SetStatus(text::kNotEnoughVoice);
-    Fail(text::kNotEnoughVoice);
-    RemoveVoiceTemp();
-    state_ = State::kClosing;  // the text stays up for the closing pause
-    return;
-  }
-  ui_.SetActivity(text::kVoiceReadDone);
-  ui_.SetStatus(text::kSuccess);
-  Pause(timing::kResult, State::kSelectFile);
+  bytes = voiceBytes_;
+  return closed ? "" : "Cannot write " + tempPath_ + ": " + Cause(errno);
 }
 
-void LinkEngine::SaveVoiceRead() {
+link::Result LinkEngine::SaveVoiceRead() {
   std::string path = text::kVoiceFileName;
-  if (!ui_.ChooseVoiceFile(true, path)) {
-    declined_ = true;  // nothing is kept
-    return;
-  }
+  if (!ui_.ChooseVoiceFile(true, path)) return {Outcome::Declined, ""};  // nothing is kept
   const std::string cause = CopyVoiceFile(tempPath_, path);
   if (!cause.empty()) {
-    fileError_ = true;
-    Fail(std::string(text::kCannotSaveVoice) + "(" + cause + ")");
     ui_.ShowFileError(text::kCannotSaveVoice, true);
-    return;
+    return {Outcome::FileError, std::string(text::kCannotSaveVoice) + "(" + cause + ")"};
   }
-  succeeded_ = true;
+  return {Outcome::Success, text::kVoiceReadDone};
 }
 
 }  // namespace kvr::link
