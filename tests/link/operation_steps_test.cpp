@@ -9,6 +9,7 @@
 
 #include "database/database.h"
 #include "fake_link.h"
+#include "link/read_operation.h"
 #include "link/voice_commands.h"
 #include "link/write_operation.h"
 
@@ -24,6 +25,7 @@ struct Case {
   std::vector<int> steps;    // the steps visited, in order
   Outcome outcome;
   const char* text;
+  int endAfterPackets = -1;  // the unit has no more data from this packet number on
 };
 
 class OperationSteps : public ::testing::Test {
@@ -42,6 +44,7 @@ class OperationSteps : public ::testing::Test {
   void UseUnit(const Case& c) {
     sim::UnitFaults faults;
     faults.badCrc = c.badReplies;
+    faults.endAfterPackets = c.endAfterPackets;
     unit = sim::UnitModel(faults);
     unit.SetRecordPolls(c.recordPolls);
     ConnectUnit(port, unit);
@@ -201,6 +204,100 @@ TEST_F(OperationSteps, VoiceWrite) {
     ASSERT_TRUE(op.result().has_value());
     EXPECT_EQ(op.result()->outcome, c.outcome);
     EXPECT_EQ(op.result()->text, c.text);
+  }
+}
+
+// A read's sink that counts what it is given.
+struct CountingSink {
+  int images = 0;
+  std::vector<int> appended;  // packets per append
+  long bytes = 0;
+
+  link::ReadSink Sink(bool voice) {
+    link::ReadSink sink;
+    sink.voice = voice;
+    sink.takeImage = [this] { ++images; };
+    sink.append = [this](int count) {
+      appended.push_back(count);
+      bytes += static_cast<long>(count) * static_cast<long>(link::kPacketLength);
+      return std::string();
+    };
+    sink.close = [this](long& kept) {
+      kept = bytes;
+      return std::string();
+    };
+    sink.discard = [] {};
+    sink.save = [] { return link::Result{Outcome::Success, link::text::kVoiceReadDone}; };
+    return sink;
+  }
+};
+
+TEST_F(OperationSteps, DatabaseRead) {
+  // Replies: 1 the acceptance, 2.. the packets.
+  const Case cases[] = {
+      {"three_packets",
+       {},
+       0,
+       {7, 8, 11, 12, 13, 16, 12, 13, 16, 12, 13, 16, 17},
+       Outcome::Success,
+       "Configuration data read from the KVR"},
+      {"second_packet_asked_again",
+       {3},
+       0,
+       {7, 8, 11, 12, 13, 16, 12, 13, 12, 13, 16, 12, 13, 16, 17},
+       Outcome::Success,
+       "Configuration data read from the KVR"},
+      // No more data before the last packet: the image is never taken apart.
+      {"ends_early",
+       {},
+       0,
+       {7, 8, 11, 12, 13, 16, 12, 13, 18},
+       Outcome::Failed,
+       "Transfer failed at packet number 2",
+       1},
+      {"refused",
+       {1, 2, 3},
+       0,
+       {7, 8, 7, 8, 7, 8},
+       Outcome::Failed,
+       "The KVR did not accept the transfer command."},
+  };
+  for (const Case& c : cases) {
+    UseUnit(c);
+    CountingSink sink;
+    link::ReadOperation op(session, sink.Sink(false));
+    Check(c, op);
+    EXPECT_EQ(sink.images, c.outcome == Outcome::Success ? 1 : 0);
+  }
+}
+
+TEST_F(OperationSteps, VoiceRead) {
+  {
+    const Case c{"twelve_packets", {}, 0, {}, Outcome::Success, "Voice data read from the KVR"};
+    UseUnit(c);
+    unit.voice().assign(12 * link::kPacketLength, 0x5A);
+    CountingSink sink;
+    link::ReadOperation op(session, sink.Sink(true));
+    const std::vector<int> steps = RunSteps(op);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 13);  // the 13th answered "no more"
+    EXPECT_EQ(std::vector<int>(steps.end() - 3, steps.end()), (std::vector<int>{17, 19, 20}));
+    EXPECT_EQ(sink.appended, (std::vector<int>{10, 2}));
+    ASSERT_TRUE(op.result().has_value());
+    EXPECT_EQ(op.result()->outcome, c.outcome);
+    EXPECT_EQ(op.result()->text, c.text);
+  }
+  {
+    const Case c{"empty_memory",
+                 {},
+                 0,
+                 {7, 8, 11, 12, 13, 17},
+                 Outcome::Failed,
+                 "Not enough voice data to be valid."};
+    UseUnit(c);
+    unit.voice().clear();
+    CountingSink sink;
+    link::ReadOperation op(session, sink.Sink(true));
+    Check(c, op);
   }
 }
 
