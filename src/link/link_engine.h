@@ -124,7 +124,6 @@ class LinkEngine : public LinkSession {
   std::string tempPath_;
   std::string voiceTempPath_;
   long voiceBytes_ = 0;  // written to the temporary file so far
-  int packetLength_ = static_cast<int>(kPacketLength);
   int packetCount_ = 0;
 
   // Bookkeeping of this implementation.
