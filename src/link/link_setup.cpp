@@ -11,7 +11,7 @@ namespace kvr::link {
 void LinkEngine::AwaitLinkCheck() {
   if (WaitResponse(kAcknowledge)) {
     retries_ = 0;
-    Pause(timing::kShort, State::kSendCommand);
+    Pause(timing::kShort, State::kOperation);
     return;
   }
   ++retries_;
