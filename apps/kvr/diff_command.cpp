@@ -88,7 +88,8 @@ void AddDiff(CLI::App& app) {
   auto o = std::make_shared<DiffOptions>();
   auto* sub = app.add_subcommand(
       "diff",
-      "Compare two databases setting by setting: A with B, or A with the unit's database read\n"
+      "Compare two databases, or a database with the unit's, setting by setting.\n\n"
+      "Compares two databases setting by setting: A with B, or A with the unit's database read\n"
       "over --port PORT. Each of A and B is a .dat file or a TOML document of `kvr export`.");
   sub->footer(
       "One line per setting that differs, in the order of `kvr export`, with its key path and\n"

@@ -10,7 +10,8 @@ namespace {
 void AddExport(CLI::App& app) {
   auto* sub = app.add_subcommand(
       "export",
-      "Write every setting of FILE.dat as a TOML document, in the editors' words and one setting\n"
+      "Write the whole site as a TOML document.\n\n"
+      "Writes every setting of FILE.dat as a TOML document, in the editors' words and one setting\n"
       "a line, so that a site can be reviewed, kept in version control and built back with\n"
       "`kvr import`.");
   sub->footer(

@@ -26,7 +26,8 @@ void Import(const std::string& in, const std::string& file) {
 void AddImport(CLI::App& app) {
   auto* sub = app.add_subcommand(
       "import",
-      "Build the database a TOML document (as `kvr export` writes it) describes and save it to\n"
+      "Build a database from a TOML document, with every editor's checks.\n\n"
+      "Builds the database a TOML document (as `kvr export` writes it) describes and saves it to\n"
       "FILE.dat, each setting typed into its editor.");
   sub->footer(
       "The build starts from a new database of the document's PLC type and applies the tables\n"
