@@ -97,7 +97,6 @@ inline constexpr const char* kVoiceFileName = "KVR.msg";
 inline constexpr const char* kVoiceTempName = "voice.tmp";
 inline constexpr const char* kCannotOpenVoice = " CANNOT OPEN VOICE MESSAGE FILE ";
 inline constexpr const char* kVoiceNotValid = " VOICE MESSAGE FILE IS NOT VALID ";
-inline constexpr const char* kCannotOpenTemp = " CANNOT OPEN voice.tmp FILE ";
 inline constexpr const char* kCannotSaveVoice = " CANNOT WRITE VOICE MESSAGE FILE ";
 inline constexpr const char* kVoiceNeedsHighSpeed = "Voice transfers need the high-speed link.";
 inline constexpr const char* kVoiceWriteFailed = "Failure! Voice data did NOT transfer to the KVR";

@@ -3,6 +3,7 @@
 // bytes) at a time, so the voice memory is never held whole. A read collects into a temporary file
 // that is removed on every ending; the operator's file is written only once the save dialog is
 // confirmed.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,10 +97,18 @@ bool LinkEngine::CreateVoiceTemp() {
   std::error_code ec;
   fs::remove(tempPath_, ec);  // a stale one from an earlier run
   voiceBytes_ = 0;
-  voiceFile_ = std::fopen(tempPath_.c_str(), "wb");
+  // A fresh file of our own: never one that something else put there in the meantime, never
+  // through a link planted at its name.
+  const int fd =
+      ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  voiceFile_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
   if (voiceFile_ == nullptr) {
-    failure_ = text::kCannotOpenTemp;
-    ui_.ShowFileError(text::kCannotOpenTemp, true);
+    if (fd >= 0) ::close(fd);
+    // The design's " CANNOT OPEN voice.tmp FILE ", naming the file this read really collects in.
+    const std::string message =
+        " CANNOT OPEN " + fs::path(tempPath_).filename().string() + " FILE ";
+    failure_ = message;
+    ui_.ShowFileError(message, true);
     tempPath_.clear();
     return false;
   }

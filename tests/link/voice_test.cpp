@@ -424,11 +424,29 @@ TEST_F(VoiceTest, CtrlCAfterTheUnitConfirmedIsASuccess) {
 }
 
 TEST_F(VoiceTest, TemporaryFileThatCannotBeCreated) {
-  engine.SetVoiceTempPath("no-such-folder/voice.tmp");
-  EXPECT_EQ(engine.Receive(link::kVoiceKind), Outcome::FileError);
-  EXPECT_EQ(ui.Only("file error"),
-            std::vector<std::string>{"file error:  CANNOT OPEN voice.tmp FILE  | owned"});
-  EXPECT_TRUE(port.sent.empty());
+  // The message names the file the read collects in: the design's voice.tmp, or the one given.
+  for (const char* name : {"voice.tmp", "out.msg.voice.tmp"}) {
+    SCOPED_TRACE(name);
+    ui.log.clear();
+    engine.SetVoiceTempPath(std::string("no-such-folder/") + name);
+    EXPECT_EQ(engine.Receive(link::kVoiceKind), Outcome::FileError);
+    EXPECT_EQ(ui.Only("file error"),
+              std::vector<std::string>{std::string("file error:  CANNOT OPEN ") + name +
+                                       " FILE  | owned"});
+    EXPECT_TRUE(port.sent.empty());
+  }
+}
+
+TEST_F(VoiceTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+  {
+    std::FILE* f = std::fopen("victim", "wb");
+    std::fputs("keep", f);
+    std::fclose(f);
+  }
+  fs::create_symlink("victim", "planted.tmp");
+  engine.SetVoiceTempPath("planted.tmp");
+  engine.Receive(link::kVoiceKind);
+  EXPECT_EQ(ReadFile("victim"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
 }
 
 // The permissions a new file gets under the process's umask.
