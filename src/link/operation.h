@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "link/link_session.h"
+#include "link/shared_steps.h"
 
 namespace kvr::link {
 
@@ -31,6 +32,21 @@ class Operation {
  protected:
   void SetResult(Outcome outcome, std::string text) {
     if (!result_) result_ = Result{outcome, std::move(text)};
+  }
+  // What every operation does with the unit's answer to its command: true once it is accepted;
+  // otherwise the command goes out again (`again`) or, refused for good, the operation ends with
+  // `refusal` (`over`).
+  template <class StepType>
+  bool Accepted(Acceptance answer, StepType& step, StepType again, StepType over,
+                const char* refusal) {
+    if (answer == Acceptance::Accepted) return true;
+    if (answer == Acceptance::Again) {
+      step = again;
+    } else {
+      SetResult(Outcome::Failed, refusal);  // the progress window just closes
+      step = over;
+    }
+    return false;
   }
 
  private:

@@ -82,18 +82,9 @@ void ReadOperation::SendReadCommand() {
 }
 
 void ReadOperation::AwaitCommand() {
-  switch (AwaitAcceptance(session_, sink_.voice ? kReadVoices : kReadDatabase)) {
-    case Acceptance::Accepted:
-      Wait(timing::kShort, Step::kFirstPacket);
-      break;
-    case Acceptance::Again:
-      step_ = Step::kSendCommand;
-      break;
-    case Acceptance::Refused:
-      SetResult(Outcome::Failed, text::kNotAccepted);  // the progress window just closes
-      step_ = Step::kOver;
-      break;
-  }
+  if (Accepted(AwaitAcceptance(session_, sink_.voice ? kReadVoices : kReadDatabase), step_,
+               Step::kSendCommand, Step::kOver, text::kNotAccepted))
+    Wait(timing::kShort, Step::kFirstPacket);
 }
 
 // Asks for the next packet (high speed) or the database message (low speed).

@@ -21,21 +21,13 @@ void RecordOperation::Advance() {
       step_ = Step::kWaitCommand;
       break;
     case Step::kWaitCommand:
-      switch (AwaitAcceptance(session_, kRecordVoices)) {
-        case Acceptance::Accepted:
-          ui.SetActivity(text::kRecordMode);
-          ui.SetStatus(text::kRecording);
-          UniversalFlag = 1;
-          session_.Pause(timing::kShort);
-          step_ = Step::kStartPolls;
-          break;
-        case Acceptance::Again:
-          step_ = Step::kSendCommand;
-          break;
-        case Acceptance::Refused:
-          SetResult(Outcome::Failed, text::kCommandNotAccepted);  // the window just closes
-          step_ = Step::kOver;
-          break;
+      if (Accepted(AwaitAcceptance(session_, kRecordVoices), step_, Step::kSendCommand, Step::kOver,
+                   text::kCommandNotAccepted)) {
+        ui.SetActivity(text::kRecordMode);
+        ui.SetStatus(text::kRecording);
+        UniversalFlag = 1;
+        session_.Pause(timing::kShort);
+        step_ = Step::kStartPolls;
       }
       break;
     case Step::kStartPolls:
@@ -89,20 +81,12 @@ void ClearOperation::Advance() {
       step_ = Step::kWaitCommand;
       break;
     case Step::kWaitCommand:
-      switch (AwaitAcceptance(session_, kClearVoices)) {
-        case Acceptance::Accepted:
-          // The unit has taken the command: its voices are gone, whatever happens next.
-          SetResult(Outcome::Success, text::kVoicesCleared);
-          session_.Pause(timing::kShort);
-          step_ = Step::kStartClear;
-          break;
-        case Acceptance::Again:
-          step_ = Step::kSendCommand;
-          break;
-        case Acceptance::Refused:
-          SetResult(Outcome::Failed, text::kCommandNotAccepted);  // the window just closes
-          step_ = Step::kOver;
-          break;
+      if (Accepted(AwaitAcceptance(session_, kClearVoices), step_, Step::kSendCommand, Step::kOver,
+                   text::kCommandNotAccepted)) {
+        // The unit has taken the command: its voices are gone, whatever happens next.
+        SetResult(Outcome::Success, text::kVoicesCleared);
+        session_.Pause(timing::kShort);
+        step_ = Step::kStartClear;
       }
       break;
     case Step::kStartClear:

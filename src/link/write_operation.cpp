@@ -81,18 +81,10 @@ void WriteOperation::SendWriteCommand() {
 }
 
 void WriteOperation::AwaitCommand() {
-  switch (AwaitAcceptance(session_, source_.voice ? kVoiceFollows : kDatabaseFollows)) {
-    case Acceptance::Accepted:
-      session_.Pause(session_.highSpeed() ? timing::kShort : timing::kLowSpeedAccept);
-      step_ = Step::kBeforeData;
-      break;
-    case Acceptance::Again:
-      step_ = Step::kSendCommand;
-      break;
-    case Acceptance::Refused:
-      SetResult(Outcome::Failed, text::kNotAccepted);  // the progress window just closes
-      step_ = Step::kOver;
-      break;
+  if (Accepted(AwaitAcceptance(session_, source_.voice ? kVoiceFollows : kDatabaseFollows), step_,
+               Step::kSendCommand, Step::kOver, text::kNotAccepted)) {
+    session_.Pause(session_.highSpeed() ? timing::kShort : timing::kLowSpeedAccept);
+    step_ = Step::kBeforeData;
   }
 }
 
