@@ -47,6 +47,8 @@ std::vector<Command>& Commands();
 // then the file, which must be a regular file), or fails with its message and cause. Every command
 // that reads a database reads it here; the file is remembered as an input of the command.
 void LoadDatabase(const std::string& file);
+// Fails unless the file's own name ends in ".dat", as File > Open and Save As require.
+void CheckDatabaseName(const std::string& file);
 // Saves the records over `file` as File > Save does, or fails with its message and cause.
 void SaveDatabase(const std::string& file);
 

@@ -5,15 +5,13 @@
 #include <string>
 
 #include "command.h"
-#include "database/dat_file.h"
 #include "database/database.h"
 #include "site/site.h"
 
 namespace {
 
 void Import(const std::string& in, const std::string& file) {
-  if (!kvr::CheckFileExt(file))
-    kvr::cli::Fail(file, kvr::FileErrorText(kvr::FileError::BadExtension));
+  kvr::cli::CheckDatabaseName(file);
   const std::string text = kvr::cli::ReadInput(in);
   kvr::ResetProcessState();
   const kvr::site::ImportResult result = kvr::site::ImportToml(text, in);

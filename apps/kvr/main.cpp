@@ -49,8 +49,12 @@ std::vector<files::FileId>& Inputs() {
 
 }  // namespace
 
-void LoadDatabase(const std::string& file) {
+void CheckDatabaseName(const std::string& file) {
   if (!CheckPathExt(file)) Fail(file, FileErrorText(FileError::BadExtension));
+}
+
+void LoadDatabase(const std::string& file) {
+  CheckDatabaseName(file);
   ResetProcessState();
   std::string cause;
   const FileError error = LoadDatabaseFile(file, &cause);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "command.h"
-#include "database/dat_file.h"
 #include "database/database.h"
 #include "database/examples.h"
 
@@ -56,9 +55,7 @@ void AddNew(CLI::App& app) {
       ->check(CLI::IsMember(names));
   sub->add_option("FILE", *file, "the .dat file to write")->required();
   sub->callback([kind, file] {
-    if (!kvr::CheckPathExt(*file)) {
-      kvr::cli::Fail(*file, kvr::FileErrorText(kvr::FileError::BadExtension));
-    }
+    kvr::cli::CheckDatabaseName(*file);
     const Kind& chosen = Kinds().at(*kind);
     kvr::ResetProcessState();
     if (chosen.kind == kCleared) {

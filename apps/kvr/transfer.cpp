@@ -36,7 +36,7 @@ void Write(const TransferOptions& o) {
 }
 
 void Read(const TransferOptions& o) {
-  if (!CheckPathExt(o.file)) Fail(o.file, FileErrorText(FileError::BadExtension));
+  CheckDatabaseName(o.file);
   // Known before the transfer, not after it: a file that could never be saved.
   CheckOutputFile(o.file);
   ResetProcessState();

@@ -56,9 +56,8 @@ std::vector<Field> MakeGroupFields() {
 
 // The label of a control as its template gives it.
 std::string Label(const ui::Dialog& d, int id) {
-  for (const ui::ControlSpec& spec : d.Template().controls)
-    if (spec.id == id) return spec.text;
-  return {};
+  const ui::ControlSpec* control = d.Template().Find(id);
+  return control ? control->text : std::string();
 }
 
 std::string Choices(const std::vector<std::string>& items) {

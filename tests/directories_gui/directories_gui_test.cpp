@@ -2,8 +2,6 @@
 // shown whole inside its dialog; the directory window drawn on screen. With KVR_SCREENSHOT_DIR
 // set, saves a picture of each.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QDir>

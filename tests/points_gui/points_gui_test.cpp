@@ -2,8 +2,6 @@
 // whole inside its dialog, nothing overlapping; and the points list window drawn on screen. With
 // KVR_SCREENSHOT_DIR set, saves a picture of each.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,6 @@
 // The main window on screen: every menu item and tool button, the New Database chooser and its
 // question as real widgets.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QAbstractButton>

@@ -1,8 +1,6 @@
 // The summary window on screen: it measures its line height from the real font and draws its pages
 // with it. With KVR_SCREENSHOT_DIR set, saves the General and the Points page.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QWidget>

@@ -90,7 +90,8 @@ std::optional<FileFailure> Examine(const std::string& given, const WriteOptions&
     if ((t.old.st_mode & 0222) == 0) return FileFailure{EACCES, kFileWriteProtected};
     int probe;
     do {
-      // No O_TRUNC: the probe leaves the file alone.
+      // Only asks whether this process may write the file: opened without O_TRUNC and closed
+      // at once, it is never changed.
       probe = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (probe < 0 && errno == EINTR);
     if (probe < 0) {
