@@ -194,6 +194,24 @@ TEST_F(GeneralDialogTest, AccessCodeOfEightDigitsIsRefused) {
   });
 }
 
+// Escape on the TAP question backs out of the OK: the editor stays open and nothing is stored.
+TEST_F(GeneralDialogTest, EscapeOnTheTapQuestionKeepsTheEditorOpen) {
+  const General before = gen;
+  bool stillOpen = false;
+  Run([&](ui::Dialog& d) {
+    const std::string stored = d.GetText(IDC_GEN_TAP_PASSWORD);
+    d.UserSetText(IDC_GEN_TAP_PASSWORD, "PAGER");
+    ui.QueueAnswer(ui::IDCANCEL);
+    d.UserClick(ui::IDOK);
+    stillOpen = !d.Ended();
+    d.UserSetText(IDC_GEN_TAP_PASSWORD, stored);  // nothing left to discard
+    d.UserClick(ui::IDCANCEL);
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(gen.raw, before.raw);
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kTapQuestionText});
+}
+
 // With several fields wrong, each OK reports the first in the fixed order.
 TEST_F(GeneralDialogTest, ChecksRunInOrder) {
   std::vector<int> focused;

@@ -96,6 +96,20 @@ TEST_F(FileCommandsTest, OpenRefusesBadFilesAndChangesNothing) {
   EXPECT_TRUE(ui_.Errors().empty());
 }
 
+// Escape on the save question backs out of the Open: no file dialog, the edits stay.
+TEST_F(FileCommandsTest, EscapeOnTheSaveQuestionCancelsTheOpen) {
+  WriteDatabase("other.dat", kPlc5Example);
+  gen.SetPollInterval(77);
+  DatabaseChanged = true;
+  const auto before = GetImage();
+  ui_.QueueAnswer(ui::IDCANCEL);
+  Run(CM_FILEOPEN);
+  EXPECT_THAT(Texts(), ElementsAre(kSaveQuestion));
+  EXPECT_TRUE(ui_.FileDialogs().empty());
+  EXPECT_EQ(GetImage(), before);
+  EXPECT_TRUE(DatabaseChanged);
+}
+
 TEST_F(FileCommandsTest, YesToSaveQuestionShowsSaveAsFirstAndOpenFollowsEvenIfCancelled) {
   WriteDatabase("other.dat", kPlc5Example);
   gen.SetPollInterval(77);
