@@ -7,6 +7,7 @@
 
 #include "database/database.h"
 #include "database/encoding.h"
+#include "database/plc_address.h"
 
 namespace kvr {
 
@@ -29,8 +30,18 @@ constexpr const char* kExampleGroups[kGroupCount] = {
 
 constexpr const char* kSiteName = "DADE RARUV 1        ";
 
-bool IsModicon(int kind) {
-  return IsModiconKind(kind);
+// The PLC type a database of `kind` is made for.
+uint8_t KindPlcType(int kind) {
+  switch (kind) {
+    case kSlc500Example:
+    case kSlc500Blank:
+      return kSlc500Master;
+    case kPlc5Example:
+    case kPlc5Blank:
+      return kPlc5Master;
+    default:
+      return kModiconMaster;
+  }
 }
 
 }  // namespace
@@ -120,13 +131,8 @@ void CreateData::WriteDtmfTag(std::size_t index) {
 void CreateData::WritePlcAddress(std::size_t index, int kind, bool analog) {
   Alarm& a = alm[index];
   a.SetNode(1);
-  a.SetPlcElement(static_cast<uint16_t>(index));
-  if (IsModicon(kind)) {
-    a.SetPlcRegisterType(analog ? 3 : 0);  // input register or coil
-  } else {
-    a.SetPlcFileType(analog ? 'N' : 'B');
-    a.SetPlcFile(analog ? 11 : 10);
-  }
+  PlcAddressBytes(a).SetElement(static_cast<uint16_t>(index));
+  WriteDefaultAddress(a, analog, KindPlcType(kind), analog ? kInputRegister : kCoil);
 }
 
 Alarm& CreateData::WriteExamplePoint(std::size_t index, const char* tag, uint8_t type) {
@@ -177,20 +183,16 @@ void CreateData::writeGeneral(int kind) {
   g.SetTapPassword(example_ ? "VS4" : "");
   g.SetUnitByte25(0);
   g.SetUnitByte26(100);
-  switch (kind) {
-    case kSlc500Example:
-    case kSlc500Blank:
+  g.SetPlcType(KindPlcType(kind));
+  switch (g.PlcType()) {
+    case kSlc500Master:
       g.SetSlaveAddress(2);
-      g.SetPlcType(kSlc500Master);
       break;
-    case kPlc5Example:
-    case kPlc5Blank:
+    case kPlc5Master:
       g.SetSlaveAddress(4);
-      g.SetPlcType(kPlc5Master);
       break;
     default:
       g.SetSlaveAddress(0);
-      g.SetPlcType(kModiconMaster);
       break;
   }
   g.SetCosHigh(0);

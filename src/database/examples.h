@@ -22,9 +22,6 @@ constexpr int kDatabaseKindCount = 6;
 inline bool IsExampleKind(int kind) {
   return kind == kSlc500Example || kind == kPlc5Example || kind == kModiconExample;
 }
-inline bool IsModiconKind(int kind) {
-  return kind == kModiconExample || kind == kModiconBlank;
-}
 
 // Leading digits of the example groups' codes: acknowledge "12" and interrogate "34", each
 // followed by the group number (1..8), stored DTMF-coded.

@@ -25,8 +25,9 @@ std::string LetterAlone(uint8_t letter) {
 
 // "B3:12" or "N7:40", with "/bit" on a digital point.
 std::string WordAddress(const Alarm& p, unsigned bit) {
-  std::string text = std::string(1, static_cast<char>(p.PlcFileType())) +
-                     std::to_string(p.PlcFile()) + ":" + std::to_string(p.PlcElement());
+  const AbAddress a(p);
+  std::string text = std::string(1, static_cast<char>(a.Letter())) + std::to_string(a.File()) +
+                     ":" + std::to_string(a.Element());
   if (p.Type() == kPointDigital) text += "/" + std::to_string(bit);
   return text;
 }
@@ -209,21 +210,22 @@ std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) 
   if (index < 2) return "";
   if (IsModiconPlcType(plcType)) {
     unsigned base = 0;
-    switch (p.PlcRegisterType()) {
-      case 1:
+    const ModiconRegister r(p);
+    switch (r.Type()) {
+      case kInputStatus:
         base = plcType == kModiconMaster ? 10000 : 0;
         break;
-      case 3:
+      case kInputRegister:
         base = plcType == kModiconMaster ? 30000 : 40000;
         break;
-      case 4:
+      case kHoldingRegister:
         base = 40000;
         break;
       default:
         break;
     }
     // The register number as the unit's 16-bit register count holds it.
-    const unsigned number = (p.PlcElement() + 1u + base) & 0xFFFFu;
+    const unsigned number = (r.Element() + 1u + base) & 0xFFFFu;
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%05u", number);
     return buffer;
@@ -231,24 +233,25 @@ std::string PlcAddressForEditor(const Alarm& p, std::size_t index, int plcType) 
   if (!IsAbPlcType(plcType)) return "";
 
   const bool plc5 = plcType == kPlc5Master;
-  const uint8_t letter = p.PlcFileType();
+  const AbAddress a(p);
+  const AbBitNumber n(p);
+  const uint8_t letter = a.Letter();
   const std::string l(1, static_cast<char>(letter));
+  // An SLC-500 I/O slot is the element's low byte; its B and N bits, the bit byte's low four bits.
+  const std::string slot = std::to_string(a.Element() & 0xFFu);
   switch (letter) {
     case 'B':
     case 'N':
-      return WordAddress(p, plc5 ? p.PlcBitWord() : (p.PlcBitWord() & 0x0Fu));
+      return WordAddress(p, plc5 ? n.BitNumber() : (a.Bit() & 0x0Fu));
     case 'I':
       if (plc5)
-        return l + ":" + Octal(p.PlcElement()) + "." + Octal(p.PlcSubElement()) + "/" +
-               Octal(p.PlcBit());
-      return l + ":" + std::to_string(p.raw[Alarm::kPlcElement + 1]) + "/" +
-             std::to_string(p.PlcBit());
+        return l + ":" + Octal(a.Element()) + "." + Octal(a.SubElement()) + "/" + Octal(a.Bit());
+      return l + ":" + slot + "/" + std::to_string(a.Bit());
     case 'O':
-      if (plc5) return l + ":" + Octal(p.PlcElement()) + "/" + Octal(p.PlcBit());
-      return l + ":" + std::to_string(p.raw[Alarm::kPlcElement + 1]) + "/" +
-             std::to_string(p.PlcBit());
+      if (plc5) return l + ":" + Octal(a.Element()) + "/" + Octal(a.Bit());
+      return l + ":" + slot + "/" + std::to_string(a.Bit());
     case 'b':
-      return "B" + std::to_string(p.PlcFile()) + "/" + std::to_string(p.PlcBitWord());
+      return "B" + std::to_string(n.File()) + "/" + std::to_string(n.BitNumber());
     default:
       return LetterAlone(letter);
   }

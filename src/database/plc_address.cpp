@@ -124,10 +124,11 @@ AddressResult ParseSlc500(std::string_view text, bool digital, bool remoteContro
     if (!InRange(bit, 0, 15)) return Refuse(kBitRange);
     // A slot the element bytes cannot hold would be stored as another slot.
     if (!InRange(slot, 0, 255)) return Refuse(kElementRange);
-    point.SetPlcFileType(static_cast<uint8_t>(letter));
-    point.SetPlcFile(letter == 'O' ? 0 : 1);
-    point.SetPlcElement(static_cast<uint16_t>(slot));
-    point.SetPlcBit(static_cast<uint8_t>(bit));
+    const AbAddress a(point);
+    a.SetLetter(static_cast<uint8_t>(letter));
+    a.SetFile(letter == 'O' ? 0 : 1);
+    a.SetElement(static_cast<uint16_t>(slot));
+    a.SetBit(static_cast<uint8_t>(bit));
     return {};
   }
 
@@ -146,10 +147,11 @@ AddressResult ParseSlc500(std::string_view text, bool digital, bool remoteContro
     }
     if (!InRange(bit, 0, 15)) return Refuse(kBitRange);
     if (!InRange(element, 0, 255)) return Refuse(kElementRange);
-    point.SetPlcFileType(static_cast<uint8_t>(letter));
-    point.SetPlcFile(static_cast<uint16_t>(file));
-    point.SetPlcElement(static_cast<uint16_t>(element));
-    point.SetPlcBit(static_cast<uint8_t>(bit));
+    const AbAddress a(point);
+    a.SetLetter(static_cast<uint8_t>(letter));
+    a.SetFile(static_cast<uint16_t>(file));
+    a.SetElement(static_cast<uint16_t>(element));
+    a.SetBit(static_cast<uint8_t>(bit));
     return {};
   }
 
@@ -163,9 +165,10 @@ AddressResult ParseSlc500(std::string_view text, bool digital, bool remoteContro
   const long element = w.n[1];
   if (!InRange(file, 3, 255)) return Refuse(kFileRange);
   if (!InRange(element, 0, 255)) return Refuse(kElementRange);
-  point.SetPlcFileType('N');
-  point.SetPlcFile(static_cast<uint16_t>(file));
-  point.SetPlcElement(static_cast<uint16_t>(element));
+  const AbAddress a(point);
+  a.SetLetter('N');
+  a.SetFile(static_cast<uint16_t>(file));
+  a.SetElement(static_cast<uint16_t>(element));
   return {};
 }
 
@@ -202,11 +205,12 @@ AddressResult ParsePlc5(std::string_view text, bool digital, bool remoteControl,
     if (!InRange(subelement, 0, 0377))
       return Refuse("Invalid subelement value.  The range is 0 to 377 octal.");
     if (!InRange(bit, 0, 017)) return Refuse("Invalid bit value.  The range is 0 to 17 octal.");
-    point.SetPlcFileType(static_cast<uint8_t>(letter));
-    point.SetPlcFile(letter == 'O' ? 0 : 1);
-    point.SetPlcElement(static_cast<uint16_t>(element));
-    point.SetPlcSubElement(static_cast<uint8_t>(subelement));
-    point.SetPlcBit(static_cast<uint8_t>(bit));
+    const AbAddress a(point);
+    a.SetLetter(static_cast<uint8_t>(letter));
+    a.SetFile(letter == 'O' ? 0 : 1);
+    a.SetElement(static_cast<uint16_t>(element));
+    a.SetSubElement(static_cast<uint8_t>(subelement));
+    a.SetBit(static_cast<uint8_t>(bit));
     return {};
   }
 
@@ -247,10 +251,11 @@ AddressResult ParsePlc5(std::string_view text, bool digital, bool remoteControl,
     if (file != 7 && !InRange(file, 9, 9999))
       return Refuse("Invalid file number.  Use 7 or 9 to 9999.");
   }
-  point.SetPlcFileType(static_cast<uint8_t>(letter));
-  point.SetPlcFile(static_cast<uint16_t>(file));
-  point.SetPlcElement(static_cast<uint16_t>(element));
-  if (f.count == 6) point.SetPlcBitWord(static_cast<uint16_t>(bit));
+  const AbBitNumber a(point);
+  a.SetLetter(static_cast<uint8_t>(letter));
+  a.SetFile(static_cast<uint16_t>(file));
+  a.SetElement(static_cast<uint16_t>(element));
+  if (f.count == 6) a.SetBitNumber(static_cast<uint16_t>(bit));
   return {};
 }
 
@@ -301,19 +306,19 @@ AddressResult ParseModicon(std::string_view text, int pointType, bool slave, Ala
   if (!coilOrInput && !registerType) return Refuse("Incorrect register value.");
 
   const long r = static_cast<long>(value) - 1;
-  uint8_t type = 0;
+  ModiconRegisterType type = kCoil;
   long offset = 0;
   if (r < 10000) {
-    type = 0;
+    type = kCoil;
     offset = r;
   } else if (r < 20000) {
-    type = 1;
+    type = kInputStatus;
     offset = r - 10000;
   } else if (r >= 30000 && r < 40000) {
-    type = 3;
+    type = kInputRegister;
     offset = r - 30000;
   } else if (r >= 40000 && r < 50000) {
-    type = 4;
+    type = kHoldingRegister;
     offset = r - 40000;
   } else {
     // 20000..30000 (and, on an unused point, 50000 and up) name no register.
@@ -322,12 +327,13 @@ AddressResult ParseModicon(std::string_view text, int pointType, bool slave, Ala
   if (slave) {
     // A slave shows its coils as 0xxxx and its registers as 4xxxx (PlcAddressForEditor): a text
     // that would show back as another number is refused rather than stored as another register.
-    const long shown = offset + 1 + (type >= 3 ? 40000 : 0);
+    const long shown = offset + 1 + (type >= kInputRegister ? 40000 : 0);
     if (shown != value)
       return Refuse(typeMessage != nullptr ? typeMessage : "Incorrect register value.");
   }
-  point.SetPlcRegisterType(type);
-  point.SetPlcElement(static_cast<uint16_t>(offset));
+  const ModiconRegister m(point);
+  m.SetType(type);
+  m.SetElement(static_cast<uint16_t>(offset));
   return {};
 }
 
@@ -339,7 +345,7 @@ AddressResult ParsePlcAddress(std::string_view text, int pointType, bool remoteC
   // A bit-addressed B file ('b') comes only from a stored file: no typed form makes one. The
   // text every view shows for it (B3/15) is read back as the address the point already holds,
   // so an editor opened on such a point can be left with OK; any other Bf/b text is refused.
-  if (IsAbPlcType(plcType) && point.PlcFileType() == 'b' &&
+  if (IsAbPlcType(plcType) && PlcAddressBytes(point).Letter() == 'b' &&
       text == PlcAddressForEditor(point, 2, plcType))
     return {};
   const bool digital = pointType == kPointDigital;
@@ -361,6 +367,16 @@ AddressResult ParsePlcAddress(std::string_view text, int pointType, bool remoteC
   }
   if (result) point = next;
   return result;
+}
+
+void WriteDefaultAddress(Alarm& point, bool word, int plcType, ModiconRegisterType modiconType) {
+  if (IsAbPlcType(plcType)) {
+    const AbAddress a(point);
+    a.SetLetter(word ? 'N' : 'B');
+    a.SetFile(word ? 11 : 10);
+  } else {
+    ModiconRegister(point).SetType(modiconType);
+  }
 }
 
 const char* ParseNode(std::string_view text, uint8_t* node) {

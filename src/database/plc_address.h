@@ -34,6 +34,12 @@ struct AddressResult {
 AddressResult ParsePlcAddress(std::string_view text, int pointType, bool remoteControl, int plcType,
                               Alarm& point);
 
+// The address a point is given before one is typed: on an AB PLC the B10 file for a bit (a
+// digital point) and the N11 file for a word (analog, totalizer, comm watch), letter and whole
+// file number; under any other PLC type `modiconType` as the register type. The element and the
+// bit bytes are kept, and so is the letter byte of a Modicon address.
+void WriteDefaultAddress(Alarm& point, bool word, int plcType, ModiconRegisterType modiconType);
+
 // The node ("PLC Address" / "Node Number") field: digits only, 0..255, empty means 0.
 // nullptr and `*node` set on success, else the message.
 const char* ParseNode(std::string_view text, uint8_t* node);

@@ -214,24 +214,10 @@ class Alarm {
   // Reserved byte after Node; the generated blank databases store 1 in it.
   KVR_BYTE_FIELD(Reserved33, 33)
 
-  // PLC address, offsets 38..45; the meaning of the bytes depends on the PLC type.
+  // PLC address, offsets 38..45. The bytes mean what the address form says: read and write
+  // them through the views below (ModiconRegister, AbAddress, AbBitNumber).
   static constexpr std::size_t kPlcAddress = 38;
   static constexpr std::size_t kPlcAddressSize = 8;
-  KVR_BYTE_FIELD(PlcFileType, 38)  // AB: 'B', 'N', 'I', 'O', or 'b' (bit-addressed B file)
-  static constexpr std::size_t kPlcFile = 39;  // AB: BE16 file number
-  uint16_t PlcFile() const { return bytes::GetBe16(&raw[kPlcFile]); }
-  void SetPlcFile(uint16_t v) { bytes::PutBe16(&raw[kPlcFile], v); }
-  KVR_BYTE_FIELD(PlcRegisterType, 40)             // Modicon: 0, 1, 3 or 4 (low byte of PlcFile)
-  static constexpr std::size_t kPlcElement = 41;  // BE16 register offset / element
-  uint16_t PlcElement() const { return bytes::GetBe16(&raw[kPlcElement]); }
-  void SetPlcElement(uint16_t v) { bytes::PutBe16(&raw[kPlcElement], v); }
-  KVR_BYTE_FIELD(PlcReserved43, 43)  // no address form uses it; an AB output keeps it 0
-  KVR_BYTE_FIELD(PlcSubElement, 44)  // PLC-5 I/O: sub-element; high byte of PlcBitWord
-  KVR_BYTE_FIELD(PlcBit, 45)         // bit number
-  // Bytes 44-45 as one BE16 value (bit number of a PLC-5 B/N address, 'b' addresses).
-  static constexpr std::size_t kPlcBitWord = 44;
-  uint16_t PlcBitWord() const { return bytes::GetBe16(&raw[kPlcBitWord]); }
-  void SetPlcBitWord(uint16_t v) { bytes::PutBe16(&raw[kPlcBitWord], v); }
 
   KVR_W16_FIELD(DecimalMax, 46)
   KVR_W16_FIELD(BinaryMin, 48)
@@ -291,6 +277,82 @@ inline void SetDefaultAnalogCalibration(Alarm& a) {
 constexpr std::array<std::size_t, 10> kAlarmW16Offsets = {26, 28, 46, 48, 50, 55, 62, 64, 66, 57};
 constexpr std::array<std::size_t, 9> kAlarmFileSwappedOffsets = {26, 28, 46, 48, 50,
                                                                  55, 62, 64, 66};
+
+// A point's PLC address (Alarm bytes 38..45) in the layout of each address form. The forms share
+// the bytes; within a view every byte has one field:
+//
+//   byte              38      39  40     41  42    43     44           45
+//   ModiconRegister   letter  -   type   element   spare  -            -
+//   AbAddress         letter  file       element   spare  sub-element  bit
+//   AbBitNumber       letter  file       element   spare  bit number
+//
+// The PLC type picks the family. On an AB PLC the PLC-5's B and N bit forms and the bit-addressed
+// 'b' file keep a 16-bit bit number (AbBitNumber); every other AB form is AbAddress. A Modicon
+// address holds no file letter (0); its element is the register offset. Point is Alarm, or const
+// Alarm for a view that only reads. PlcAddressBytes alone holds the fields every form shares.
+template <class Point>
+class PlcAddressBytes {
+ public:
+  explicit PlcAddressBytes(Point& point) : b_(point.raw.data() + Alarm::kPlcAddress) {}
+  uint8_t Letter() const { return b_[0]; }
+  uint16_t Element() const { return bytes::GetBe16(b_ + 3); }
+  uint8_t Spare() const { return b_[5]; }
+  void SetLetter(uint8_t v) const requires(!std::is_const_v<Point>) { b_[0] = v; }
+  void SetElement(uint16_t v) const requires(!std::is_const_v<Point>) { bytes::PutBe16(b_ + 3, v); }
+  void SetSpare(uint8_t v) const requires(!std::is_const_v<Point>) { b_[5] = v; }
+
+ protected:
+  std::conditional_t<std::is_const_v<Point>, const uint8_t*, uint8_t*> b_;
+};
+
+// Modicon register types (byte 40).
+enum ModiconRegisterType : uint8_t {
+  kCoil = 0,             // 0xxxx
+  kInputStatus = 1,      // 1xxxx
+  kInputRegister = 3,    // 3xxxx
+  kHoldingRegister = 4,  // 4xxxx
+};
+
+template <class Point>
+class ModiconRegister : public PlcAddressBytes<Point> {
+ public:
+  explicit ModiconRegister(Point& point) : PlcAddressBytes<Point>(point) {}
+  uint8_t Type() const { return this->b_[2]; }
+  void SetType(uint8_t v) const requires(!std::is_const_v<Point>) { this->b_[2] = v; }
+};
+
+// The AB file number, BE16, shared by both AB layouts.
+template <class Point>
+class AbFileBytes : public PlcAddressBytes<Point> {
+ public:
+  uint16_t File() const { return bytes::GetBe16(this->b_ + 1); }
+  void SetFile(uint16_t v) const requires(!std::is_const_v<Point>) {
+    bytes::PutBe16(this->b_ + 1, v);
+  }
+
+ protected:
+  explicit AbFileBytes(Point& point) : PlcAddressBytes<Point>(point) {}
+};
+
+template <class Point>
+class AbAddress : public AbFileBytes<Point> {
+ public:
+  explicit AbAddress(Point& point) : AbFileBytes<Point>(point) {}
+  uint8_t SubElement() const { return this->b_[6]; }  // PLC-5 input: octal sub-element
+  uint8_t Bit() const { return this->b_[7]; }
+  void SetSubElement(uint8_t v) const requires(!std::is_const_v<Point>) { this->b_[6] = v; }
+  void SetBit(uint8_t v) const requires(!std::is_const_v<Point>) { this->b_[7] = v; }
+};
+
+template <class Point>
+class AbBitNumber : public AbFileBytes<Point> {
+ public:
+  explicit AbBitNumber(Point& point) : AbFileBytes<Point>(point) {}
+  uint16_t BitNumber() const { return bytes::GetBe16(this->b_ + 6); }
+  void SetBitNumber(uint16_t v) const requires(!std::is_const_v<Point>) {
+    bytes::PutBe16(this->b_ + 6, v);
+  }
+};
 
 // The site-wide settings.
 class General {

@@ -5,6 +5,7 @@
 
 #include "database/encoding.h"
 #include "database/field_text.h"
+#include "database/plc_address.h"
 
 namespace kvr {
 
@@ -79,29 +80,23 @@ const char* const kTapQuestion =
 const char* const kTapTooLong = "The TAP Password is too long, the maximum is 11 characters.";
 
 void ConvertPointAddresses(std::span<Alarm> points, int newType) {
-  const bool ab = IsAbPlcType(newType);
   for (Alarm& a : points) {
+    bool word = false;
     switch (a.Type()) {
       case kPointAnalog:
       case kPointTotalizer:
       case kPointCommWatch:
-        if (ab) {
-          a.SetPlcFileType('N');
-          a.SetPlcFile(11);
-        } else {
-          // A Modicon address has no file letter; one left from an AB type would be taken for one.
-          a.SetPlcFileType(0);
-          a.SetPlcRegisterType(3);
-        }
+        word = true;
         break;
       case kPointDigital:
       case 25:
-        a.SetPlcFileType(ab ? 'B' : 0);
-        a.SetPlcRegisterType(ab ? 10 : 0);
         break;
       default:
-        break;
+        continue;
     }
+    // A Modicon address has no file letter; one left from an AB type would be taken for one.
+    if (!IsAbPlcType(newType)) PlcAddressBytes(a).SetLetter(0);
+    WriteDefaultAddress(a, word, newType, word ? kInputRegister : kCoil);
   }
 }
 

@@ -109,8 +109,9 @@ bool PlcSettingsDialog::CanClose() {
   // As a slave the unit answers at its own address and serves coils and holding registers only.
   for (Alarm& a : alm) {
     a.SetNode(static_cast<uint8_t>(address));
-    if (a.PlcRegisterType() == 1) a.SetPlcRegisterType(0);
-    if (a.PlcRegisterType() == 3) a.SetPlcRegisterType(4);
+    const ModiconRegister r(a);
+    if (r.Type() == kInputStatus) r.SetType(kCoil);
+    if (r.Type() == kInputRegister) r.SetType(kHoldingRegister);
   }
   return true;
 }
@@ -176,7 +177,8 @@ bool ChangePLCDialog::CanClose() {
     case kModiconSlave:
       // Each point is served at a register of its own.
       working_->SetSlaveAddress(1);
-      for (std::size_t i = 0; i < kAlarmCount; ++i) alm[i].SetPlcElement(static_cast<uint16_t>(i));
+      for (std::size_t i = 0; i < kAlarmCount; ++i)
+        PlcAddressBytes(alm[i]).SetElement(static_cast<uint16_t>(i));
       break;
     case kPlc5Master:
       CreateData{kPlc5Blank};

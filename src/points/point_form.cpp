@@ -194,7 +194,6 @@ PointForm ShowPoint(const Alarm& p, std::size_t index, PointKind kind, int plcTy
 }
 
 void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
-  const bool ab = IsAbPlcType(plcType);
   const bool slave = IsSlavePlcType(plcType);
   p.SetLatching(0);
   p.SetGroupMask(1);
@@ -204,24 +203,14 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
   if (type == kPointDigital) {
     p.SetLowSetBinary(0);
     p.SetHighSetBinary(0);
-    if (ab) {
-      p.SetPlcRegisterType(10);
-      p.SetPlcFileType('B');
-    } else {
-      p.SetPlcRegisterType(slave ? 0 : 1);
-    }
+    WriteDefaultAddress(p, false, plcType, slave ? kCoil : kInputStatus);
     p.SetLowResetBinary(0);
     p.SetHighResetBinary(1);
     return;
   }
 
   // Analog, totalizer and comm watch read a word register or an N file.
-  if (ab) {
-    p.SetPlcRegisterType(11);
-    p.SetPlcFileType('N');
-  } else {
-    p.SetPlcRegisterType(slave ? 4 : 3);
-  }
+  WriteDefaultAddress(p, true, plcType, slave ? kHoldingRegister : kInputRegister);
   auto setScale = [&p](uint8_t b0, uint8_t b1, uint8_t b2) {
     p.raw[Alarm::kDecPerCount] = b0;
     p.raw[Alarm::kDecPerCount + 1] = b1;

@@ -82,10 +82,11 @@ void PointsWin::SetupWindow() {
   const int plcType = gen.PlcType();
   if (IsAbPlcType(plcType)) {
     for (Alarm& a : alm) {
-      if (a.PlcFileType() == 'O') {
-        a.SetPlcFile(0);
-        a.SetPlcReserved43(0);
-        a.SetPlcSubElement(0);
+      const AbAddress o(a);
+      if (o.Letter() == 'O') {
+        o.SetFile(0);
+        o.SetSpare(0);
+        o.SetSubElement(0);
       }
     }
   }

@@ -69,11 +69,11 @@ TEST_F(DatabaseTest, EveryKindWritesAllPointsSwitchedOffInGroupOne) {
       ASSERT_EQ(a.Off(), 1) << i;
       ASSERT_EQ(a.GroupMask(), 1) << i;
       ASSERT_EQ(a.Node(), 1) << i;
-      ASSERT_EQ(a.PlcElement(), i) << i;
+      ASSERT_EQ(PlcAddressBytes(a).Element(), i) << i;
       ASSERT_EQ(a.HighResetBinary(), (k.example && (i == 4 || i == 5)) ? 2663 : 1) << i;
       if (k.modicon) {
-        ASSERT_EQ(a.PlcFileType(), 0) << i;
-        ASSERT_EQ(a.PlcRegisterType(), (k.example && (i == 4 || i == 5)) ? 3 : 0) << i;
+        ASSERT_EQ(PlcAddressBytes(a).Letter(), 0) << i;
+        ASSERT_EQ(ModiconRegister(a).Type(), (k.example && (i == 4 || i == 5)) ? 3 : 0) << i;
       }
     }
     EXPECT_EQ(alm[0].TagText(), "POWER SUPPLY    ");
@@ -118,9 +118,9 @@ TEST_F(DatabaseTest, ExamplePointsCarryTheirAddressesAndCalibration) {
   expected.SetOff(1);
   expected.SetType(kPointAnalog);
   expected.SetNode(1);
-  expected.SetPlcFileType('N');
-  expected.SetPlcFile(11);
-  expected.SetPlcElement(4);
+  PlcAddressBytes(expected).SetLetter('N');
+  AbAddress(expected).SetFile(11);
+  PlcAddressBytes(expected).SetElement(4);
   expected.SetDecimalMax(9999);
   expected.SetLowResetBinary(1433);
   expected.raw[52] = 0x02;
@@ -134,9 +134,9 @@ TEST_F(DatabaseTest, ExamplePointsCarryTheirAddressesAndCalibration) {
   EXPECT_EQ(alm[4].raw, expected.raw);
 
   CreateData modicon(kModiconExample);
-  EXPECT_EQ(alm[4].PlcRegisterType(), 3);  // input register 30005
-  EXPECT_EQ(alm[4].PlcFile(), 3);
-  EXPECT_EQ(alm[0].PlcRegisterType(), 0);  // coil 00001
+  EXPECT_EQ(ModiconRegister(alm[4]).Type(), 3);  // input register 30005
+  EXPECT_EQ(AbAddress(alm[4]).File(), 3);
+  EXPECT_EQ(ModiconRegister(alm[0]).Type(), 0);  // coil 00001
 }
 
 TEST_F(DatabaseTest, ExampleDirectoriesAndGroups) {

@@ -169,9 +169,9 @@ TEST(KvrCliTest, PointsSheetRoundTripAndRefusals) {
   EXPECT_EQ(run.out, "1 point changed\n");
   ASSERT_EQ(LoadDatabaseFile(file), FileError::None);
   EXPECT_EQ(alm[4].Node(), 3);
-  EXPECT_EQ(alm[4].PlcFileType(), 'N');
-  EXPECT_EQ(alm[4].PlcFile(), 7);
-  EXPECT_EQ(alm[4].PlcElement(), 40);
+  EXPECT_EQ(PlcAddressBytes(alm[4]).Letter(), 'N');
+  EXPECT_EQ(AbAddress(alm[4]).File(), 7);
+  EXPECT_EQ(PlcAddressBytes(alm[4]).Element(), 40);
 
   const std::string saved = Slurp(file);
   std::ofstream(sheet) << "point,name,address\n3,OK NAME,B3:4/1\n4,NAME,N8:1/1\n5,X,B4:1/1\n";

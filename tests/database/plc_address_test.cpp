@@ -215,7 +215,7 @@ TEST(PlcAddressTest, LongTextsAndHugeNumbersAreSafe) {
   EXPECT_STREQ(
       ParsePlcAddress("B3:4/2        garbage", kPointDigital, false, kSlc500Master, point).message,
       nullptr);
-  EXPECT_EQ(point.PlcBit(), 2);
+  EXPECT_EQ(AbAddress(point).Bit(), 2);
   EXPECT_STREQ(ParsePlcAddress("N7:4294967306", kPointAnalog, false, kPlc5Master, point).message,
                "Invalid element value.  The range is 0 to 65535.");
   EXPECT_STREQ(
@@ -307,30 +307,33 @@ TEST(PlcAddressTest, StoredBitFileAddressesReadBackThroughTheDisplay) {
   for (int n = 0; n < 4000; ++n) {
     Alarm stored{};
     for (auto& b : stored.raw) b = static_cast<uint8_t>(rng());
-    stored.SetPlcFileType('b');
-    if (n % 3 == 0) stored.SetPlcFile(static_cast<uint16_t>(rng() % 10000));
-    if (n % 2 == 0) stored.SetPlcBitWord(static_cast<uint16_t>(rng() % 16));
+    PlcAddressBytes(stored).SetLetter('b');
+    if (n % 3 == 0) AbAddress(stored).SetFile(static_cast<uint16_t>(rng() % 10000));
+    if (n % 2 == 0) AbBitNumber(stored).SetBitNumber(static_cast<uint16_t>(rng() % 16));
     constexpr uint8_t kTypes[] = {kPointDigital, kPointAnalog, kPointTotalizer, kPointCommWatch,
                                   kPointUnused};
     stored.SetType(kTypes[n % std::size(kTypes)]);
     for (int plcType : {kSlc500Master, kPlc5Master}) {
       ASSERT_EQ(testing::CheckShownAddressReadsBack(stored, plcType), "")
-          << "PLC type " << plcType << ", file " << stored.PlcFile() << ", bit "
-          << stored.PlcBitWord();
+          << "PLC type " << plcType << ", file " << AbAddress(stored).File() << ", bit "
+          << AbBitNumber(stored).BitNumber();
     }
     // Texts near the shown one, typed over the stored address on a PLC-5.
-    const std::string texts[] = {
-        "B" + std::to_string(stored.PlcFile()) + "/" + std::to_string(stored.PlcBitWord() + 1),
-        "b" + std::to_string(stored.PlcFile()) + "/" + std::to_string(stored.PlcBitWord()),
-        "B" + std::to_string(stored.PlcFile()) + ":" + std::to_string(rng() % 300) + "/" +
-            std::to_string(rng() % 20),
-        "N7:" + std::to_string(rng() % 300), "I:" + std::to_string(rng() % 300) + ".0/7"};
+    const std::string texts[] = {"B" + std::to_string(AbAddress(stored).File()) + "/" +
+                                     std::to_string(AbBitNumber(stored).BitNumber() + 1),
+                                 "b" + std::to_string(AbAddress(stored).File()) + "/" +
+                                     std::to_string(AbBitNumber(stored).BitNumber()),
+                                 "B" + std::to_string(AbAddress(stored).File()) + ":" +
+                                     std::to_string(rng() % 300) + "/" + std::to_string(rng() % 20),
+                                 "N7:" + std::to_string(rng() % 300),
+                                 "I:" + std::to_string(rng() % 300) + ".0/7"};
     for (const std::string& text : texts) {
       for (bool remoteControl : {false, true}) {
         ASSERT_EQ(testing::CheckAddressPropertyFrom(stored, text, stored.Type(), remoteControl,
                                                     kPlc5Master),
                   "")
-            << "\"" << text << "\" over B" << stored.PlcFile() << "/" << stored.PlcBitWord();
+            << "\"" << text << "\" over B" << AbAddress(stored).File() << "/"
+            << AbBitNumber(stored).BitNumber();
       }
     }
   }
@@ -339,10 +342,10 @@ TEST(PlcAddressTest, StoredBitFileAddressesReadBackThroughTheDisplay) {
   // holds no bit file, is refused as before and stores nothing.
   Alarm bitFile{};
   bitFile.SetType(kPointDigital);
-  bitFile.SetPlcFileType('b');
-  bitFile.SetPlcFile(3);
-  bitFile.SetPlcBitWord(12);
-  bitFile.SetPlcElement(0x1234);
+  PlcAddressBytes(bitFile).SetLetter('b');
+  AbAddress(bitFile).SetFile(3);
+  AbBitNumber(bitFile).SetBitNumber(12);
+  PlcAddressBytes(bitFile).SetElement(0x1234);
   for (const char* text : {"B3/12", "B3/13", "B4/12"}) {
     Alarm p = bitFile;
     const AddressResult r = ParsePlcAddress(text, kPointDigital, false, kPlc5Master, p);
@@ -354,7 +357,7 @@ TEST(PlcAddressTest, StoredBitFileAddressesReadBackThroughTheDisplay) {
     }
   }
   Alarm word = bitFile;
-  word.SetPlcFileType('B');
+  PlcAddressBytes(word).SetLetter('B');
   EXPECT_STREQ(ParsePlcAddress("B3/12", kPointDigital, false, kPlc5Master, word).message,
                "Format type Bf/b is not allowed.");
   EXPECT_TRUE(ParsePlcAddress("B3/12", kPointAnalog, false, kSlc500Master, bitFile));

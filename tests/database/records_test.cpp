@@ -1,7 +1,12 @@
 // Field accessors write exactly the bytes of the record layout, in the right byte order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "database/records.h"
 #include "point_words.h"
@@ -24,15 +29,65 @@ TEST(RecordsTest, PointW16FieldsAreLittleEndianAtTheirOffsets) {
 
 TEST(RecordsTest, PlcAddressBytesAreBigEndian) {
   Alarm a{};
-  a.SetPlcFileType('N');
-  a.SetPlcFile(0x1234);
-  a.SetPlcElement(0xBEEF);
-  a.SetPlcSubElement(0x07);
-  a.SetPlcBit(0x0F);
+  PlcAddressBytes(a).SetLetter('N');
+  AbAddress(a).SetFile(0x1234);
+  PlcAddressBytes(a).SetElement(0xBEEF);
+  AbAddress(a).SetSubElement(0x07);
+  AbAddress(a).SetBit(0x0F);
   const uint8_t expected[8] = {'N', 0x12, 0x34, 0xBE, 0xEF, 0x00, 0x07, 0x0F};
   EXPECT_EQ(std::memcmp(&a.raw[38], expected, 8), 0);
-  EXPECT_EQ(a.PlcRegisterType(), 0x34);  // Modicon register type is the low byte of the file
-  EXPECT_EQ(a.PlcBitWord(), 0x070F);
+  EXPECT_EQ(ModiconRegister(a).Type(), 0x34);  // Modicon register type is the low byte of the file
+  EXPECT_EQ(AbBitNumber(a).BitNumber(), 0x070F);
+}
+
+// Within each address view every field owns its own bytes, and nothing outside 38..45 is touched.
+TEST(RecordsTest, AddressViewFieldsOwnTheirBytes) {
+  struct Field {
+    const char* view;
+    const char* name;
+    void (*set)(Alarm&);
+    std::vector<std::size_t> offsets;
+  };
+  const Field fields[] = {
+      {"ModiconRegister", "Letter", [](Alarm& a) { ModiconRegister(a).SetLetter(0xFF); }, {38}},
+      {"ModiconRegister", "Type", [](Alarm& a) { ModiconRegister(a).SetType(0xFF); }, {40}},
+      {"ModiconRegister",
+       "Element",
+       [](Alarm& a) { ModiconRegister(a).SetElement(0xFFFF); },
+       {41, 42}},
+      {"ModiconRegister", "Spare", [](Alarm& a) { ModiconRegister(a).SetSpare(0xFF); }, {43}},
+      {"AbAddress", "Letter", [](Alarm& a) { AbAddress(a).SetLetter(0xFF); }, {38}},
+      {"AbAddress", "File", [](Alarm& a) { AbAddress(a).SetFile(0xFFFF); }, {39, 40}},
+      {"AbAddress", "Element", [](Alarm& a) { AbAddress(a).SetElement(0xFFFF); }, {41, 42}},
+      {"AbAddress", "Spare", [](Alarm& a) { AbAddress(a).SetSpare(0xFF); }, {43}},
+      {"AbAddress", "SubElement", [](Alarm& a) { AbAddress(a).SetSubElement(0xFF); }, {44}},
+      {"AbAddress", "Bit", [](Alarm& a) { AbAddress(a).SetBit(0xFF); }, {45}},
+      {"AbBitNumber", "Letter", [](Alarm& a) { AbBitNumber(a).SetLetter(0xFF); }, {38}},
+      {"AbBitNumber", "File", [](Alarm& a) { AbBitNumber(a).SetFile(0xFFFF); }, {39, 40}},
+      {"AbBitNumber", "Element", [](Alarm& a) { AbBitNumber(a).SetElement(0xFFFF); }, {41, 42}},
+      {"AbBitNumber", "Spare", [](Alarm& a) { AbBitNumber(a).SetSpare(0xFF); }, {43}},
+      {"AbBitNumber", "BitNumber", [](Alarm& a) { AbBitNumber(a).SetBitNumber(0xFFFF); }, {44, 45}},
+  };
+  std::map<std::string, std::set<std::size_t>> owned;  // per view
+  for (const Field& f : fields) {
+    SCOPED_TRACE(std::string(f.view) + "::" + f.name);
+    Alarm a{};
+    f.set(a);
+    for (std::size_t i = 0; i < kAlarmSize; ++i) {
+      const bool mine = std::find(f.offsets.begin(), f.offsets.end(), i) != f.offsets.end();
+      EXPECT_EQ(a.raw[i], mine ? 0xFF : 0x00) << "byte " << i;
+      if (mine) {
+        EXPECT_TRUE(owned[f.view].insert(i).second) << "byte " << i << " has two fields";
+      }
+    }
+  }
+  // A read-only view reads what a writable one wrote.
+  Alarm a{};
+  AbBitNumber(a).SetBitNumber(0x0102);
+  const Alarm& c = a;
+  EXPECT_EQ(AbBitNumber(c).BitNumber(), 0x0102);
+  EXPECT_EQ(AbAddress(c).SubElement(), 0x01);
+  EXPECT_EQ(AbAddress(c).Bit(), 0x02);
 }
 
 TEST(RecordsTest, ThreeByteFactors) {

@@ -82,8 +82,9 @@ TEST(GeneralRules, ConvertPointAddressesRewritesByPointType) {
       {kPointCommWatch, kSlc500Master, 'N', 0, 11},
       {kPointAnalog, kPlc5Master, 'N', 0, 11},
       {kPointDigital, kModiconMaster, 0, kStale, 0},
-      {kPointDigital, kSlc500Master, 'B', kStale, 10},
-      {kPointDigital, kPlc5Master, 'B', kStale, 10},
+      // The whole file number: B10, not a file made of a stale high byte and 10.
+      {kPointDigital, kSlc500Master, 'B', 0, 10},
+      {kPointDigital, kPlc5Master, 'B', 0, 10},
       {kPointUnused, kPlc5Master, kStale, kStale, kStale},
       {7, kModiconMaster, kStale, kStale, kStale},
   };

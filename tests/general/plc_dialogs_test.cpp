@@ -191,9 +191,9 @@ TEST_F(PlcDialogsTest, AllenBradleyCaptionAndErrorCheck) {
 }
 
 TEST_F(PlcDialogsTest, SlaveAddressRenumbersEveryPoint) {
-  alm[3].SetPlcRegisterType(1);
-  alm[4].SetPlcRegisterType(3);
-  alm[5].SetPlcRegisterType(4);
+  ModiconRegister(alm[3]).SetType(1);
+  ModiconRegister(alm[4]).SetType(3);
+  ModiconRegister(alm[5]).SetType(4);
   General w = gen;
   w.SetPlcType(kModiconSlave);
   RunSettings(kModiconSlaveTemplateName, w, [](ui::Dialog& d) {
@@ -204,10 +204,10 @@ TEST_F(PlcDialogsTest, SlaveAddressRenumbersEveryPoint) {
   });
   EXPECT_EQ(w.SlaveAddress(), 7);
   for (const Alarm& a : alm) EXPECT_EQ(a.Node(), 7);
-  EXPECT_EQ(alm[2].PlcRegisterType(), 0);
-  EXPECT_EQ(alm[3].PlcRegisterType(), 0);
-  EXPECT_EQ(alm[4].PlcRegisterType(), 4);
-  EXPECT_EQ(alm[5].PlcRegisterType(), 4);
+  EXPECT_EQ(ModiconRegister(alm[2]).Type(), 0);
+  EXPECT_EQ(ModiconRegister(alm[3]).Type(), 0);
+  EXPECT_EQ(ModiconRegister(alm[4]).Type(), 4);
+  EXPECT_EQ(ModiconRegister(alm[5]).Type(), 4);
 }
 
 TEST_F(PlcDialogsTest, InvalidSlaveAddressChangesNothing) {
@@ -273,8 +273,8 @@ TEST_F(PlcDialogsTest, ModiconToSlc500RebuildsTheBlankDatabase) {
   for (const Directory& d : dir) EXPECT_EQ(std::string(d.Text()), "&");
   for (const Group& g : group) EXPECT_EQ(g.TagText(), std::string(16, ' '));
   EXPECT_EQ(alm[4].TagText(), "POINT NO. 5     ");
-  EXPECT_EQ(alm[4].PlcFileType(), 'B');
-  EXPECT_EQ(alm[4].PlcFile(), 10);
+  EXPECT_EQ(PlcAddressBytes(alm[4]).Letter(), 'B');
+  EXPECT_EQ(AbAddress(alm[4]).File(), 10);
   // The operator's general settings are stored with the new type.
   EXPECT_EQ(gen.PlcType(), kSlc500Master);
   EXPECT_EQ(gen.AccessCodeText(), "916");
@@ -333,10 +333,10 @@ TEST_F(PlcDialogsTest, AllenBradleyToModiconConvertsRegisterTypes) {
     d.UserClick(IDC_GEN_PLC_COMMS);
     d.UserClick(ui::IDOK);
   });
-  EXPECT_EQ(alm[4].PlcRegisterType(), 3);   // analog
-  EXPECT_EQ(alm[10].PlcRegisterType(), 3);  // totalizer
-  EXPECT_EQ(alm[11].PlcRegisterType(), 3);  // comm watch
-  EXPECT_EQ(alm[2].PlcRegisterType(), 0);   // digital
+  EXPECT_EQ(ModiconRegister(alm[4]).Type(), 3);   // analog
+  EXPECT_EQ(ModiconRegister(alm[10]).Type(), 3);  // totalizer
+  EXPECT_EQ(ModiconRegister(alm[11]).Type(), 3);  // comm watch
+  EXPECT_EQ(ModiconRegister(alm[2]).Type(), 0);   // digital
   EXPECT_EQ(alm[12].raw, unused.raw);
   EXPECT_EQ(gen.PlcType(), kModiconMaster);
 }
@@ -355,7 +355,7 @@ TEST_F(PlcDialogsTest, DiscardAfterATypeChangeKeepsTypeAndPointsInStep) {
     d.UserClick(IDC_GEN_PLC_COMMS);
     d.UserClick(ui::IDCANCEL);
   });
-  EXPECT_EQ(alm[4].PlcRegisterType(), 3);
+  EXPECT_EQ(ModiconRegister(alm[4]).Type(), 3);
   EXPECT_EQ(gen.PlcType(), kModiconMaster);
   General expected = before;
   expected.SetPlcType(kModiconMaster);
@@ -363,7 +363,7 @@ TEST_F(PlcDialogsTest, DiscardAfterATypeChangeKeepsTypeAndPointsInStep) {
 }
 
 TEST_F(PlcDialogsTest, ModiconSlaveNumbersRegistersByPoint) {
-  for (Alarm& a : alm) a.SetPlcElement(500);
+  for (Alarm& a : alm) PlcAddressBytes(a).SetElement(500);
   std::string shownAddress;
   ui.OnDialogOnce(kModiconMasterTemplateName, Click(IDC_PLC_CHANGE_TYPE));
   ui.OnDialogOnce(kChangePlcTemplateName, Choose(IDC_CHG_MODICON_SLAVE));
@@ -378,10 +378,10 @@ TEST_F(PlcDialogsTest, ModiconSlaveNumbersRegistersByPoint) {
   });
   EXPECT_EQ(shownAddress, "1");
   for (std::size_t i = 0; i < kAlarmCount; ++i) {
-    EXPECT_EQ(alm[i].PlcElement(), i);
+    EXPECT_EQ(PlcAddressBytes(alm[i]).Element(), i);
     EXPECT_EQ(alm[i].Node(), 1);
   }
-  EXPECT_EQ(alm[4].PlcRegisterType(), 4);  // input register 3 served as holding register 4
+  EXPECT_EQ(ModiconRegister(alm[4]).Type(), 4);  // input register 3 served as holding register 4
   EXPECT_EQ(gen.PlcType(), kModiconSlave);
   EXPECT_EQ(gen.SlaveAddress(), 1);
 }

@@ -106,8 +106,8 @@ TEST_F(AlarmDialogTest, OkStoresIntoTheWorkingRecordOnly) {
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(p.TagText(), "NEW NAME        ");
   EXPECT_EQ(p.GroupMask(), 0x80);
-  EXPECT_EQ(p.PlcRegisterType(), 1);
-  EXPECT_EQ(p.PlcElement(), 1);
+  EXPECT_EQ(ModiconRegister(p).Type(), 1);
+  EXPECT_EQ(PlcAddressBytes(p).Element(), 1);
   EXPECT_EQ(testing::PointBytes(), points) << "the editor writes only the caller's copy";
   EXPECT_FALSE(DatabaseChanged);
 }
@@ -176,7 +176,7 @@ TEST_F(AlarmDialogTest, EditPointFollowsTheTypeChange) {
   });
   EXPECT_EQ(EditPoint(nullptr, 3, &p), ui::IDOK);
   EXPECT_EQ(p.Type(), kPointAnalog);
-  EXPECT_EQ(p.PlcRegisterType(), 4);
+  EXPECT_EQ(ModiconRegister(p).Type(), 4);
 }
 
 // Cancel in the editor a confirmed type change reopened, after one change or several, leaves the
@@ -202,7 +202,7 @@ TEST_F(AlarmDialogTest, CancelAfterATypeChangeKeepsThePointAsItWas) {
 TEST_F(AlarmDialogTest, UnitsAreKeptOnlyWithThePoint) {
   Alarm p = alm[5];
   p.SetType(kPointTotalizer);
-  p.SetPlcRegisterType(4);
+  ModiconRegister(p).SetType(4);
   const Alarm before = p;
   for (bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");

@@ -29,8 +29,8 @@ class PointFormTest : public ::testing::Test {
     p.SetType(kPointDigital);
     p.SetGroupMask(0x04);
     p.SetNode(7);
-    p.SetPlcRegisterType(0);
-    p.SetPlcElement(16);
+    ModiconRegister(p).SetType(0);
+    PlcAddressBytes(p).SetElement(16);
     return p;
   }
 };
@@ -115,8 +115,11 @@ TEST_F(PointFormTest, TypeDefaults) {
     EXPECT_EQ(p.GroupMask(), 1);
     EXPECT_EQ(p.Off(), 1);
     EXPECT_EQ(p.RemoteControl(), 0);
-    EXPECT_EQ(p.PlcRegisterType(), c.registerByte);
-    EXPECT_EQ(p.PlcFileType(), c.fileLetter == '-' ? 0xEE : c.fileLetter);
+    EXPECT_EQ(ModiconRegister(p).Type(), c.registerByte);
+    if (IsAbPlcType(c.plcType)) {
+      EXPECT_EQ(AbAddress(p).File(), c.registerByte) << "whole file";
+    }
+    EXPECT_EQ(PlcAddressBytes(p).Letter(), c.fileLetter == '-' ? 0xEE : c.fileLetter);
     EXPECT_EQ(p.LowSetBinary(), c.lowSet);
     EXPECT_EQ(p.HighSetBinary(), c.highSet);
     EXPECT_EQ(p.LowResetBinary(), c.lowReset);
@@ -135,7 +138,7 @@ TEST_F(PointFormTest, TypeDefaults) {
     EXPECT_EQ(p.TagText(), before.TagText());
     EXPECT_EQ(p.DtmfTagText(), before.DtmfTagText());
     EXPECT_EQ(p.Node(), 9);
-    EXPECT_EQ(p.PlcElement(), before.PlcElement());
+    EXPECT_EQ(PlcAddressBytes(p).Element(), PlcAddressBytes(before).Element());
     EXPECT_EQ(p.Type(), before.Type()) << "the caller sets the type";
   }
 }
@@ -211,8 +214,8 @@ TEST_F(PointFormTest, OkStoresTheFields) {
   EXPECT_EQ(p.HighResetBinary(), 1);
   EXPECT_EQ(p.RemoteControl(), 1);
   EXPECT_EQ(FromDtmfCode(p.DtmfTagText()), "9#");
-  EXPECT_EQ(p.PlcRegisterType(), 1);
-  EXPECT_EQ(p.PlcElement(), 0);
+  EXPECT_EQ(ModiconRegister(p).Type(), 1);
+  EXPECT_EQ(PlcAddressBytes(p).Element(), 0);
   EXPECT_EQ(p.Node(), 0) << "an empty node stores 0";
 }
 
@@ -234,7 +237,7 @@ TEST_F(PointFormTest, CommWatchSetpointLimits) {
     SCOPED_TRACE(c.text);
     Alarm p = DigitalPoint();
     p.SetType(kPointCommWatch);
-    p.SetPlcRegisterType(4);
+    ModiconRegister(p).SetType(4);
     PointForm f = ShowPoint(p, 3, PointKind::CommWatch, kModiconMaster);
     f.setpoint = c.text;
     const PointCheck r = CheckPoint(f, 3, PointKind::CommWatch, kModiconMaster, p);
@@ -279,7 +282,7 @@ TEST_F(PointFormTest, RemoteControlRefusalPointsAtTheCheckBox) {
 TEST_F(PointFormTest, TotalizerStoresDecimalsAndUnits) {
   Alarm p = DigitalPoint();
   p.SetType(kPointTotalizer);
-  p.SetPlcRegisterType(4);
+  ModiconRegister(p).SetType(4);
   PointForm f = ShowPoint(p, 3, PointKind::Totalizer, kModiconMaster);
   f.address = "40010";
   f.decimals = 2;

@@ -93,16 +93,16 @@ TEST_F(PointTableTest, ImportAppliesRowsLikeTheEditor) {
   const ImportResult r = Import(csv);
   ASSERT_TRUE(r.Ok()) << r.malformed << (r.refused.empty() ? "" : r.refused[0]);
   EXPECT_EQ(r.changed, 2);
-  EXPECT_EQ(alm[7].PlcFileType(), 'B');
-  EXPECT_EQ(alm[7].PlcFile(), 3);
-  EXPECT_EQ(alm[7].PlcElement(), 4);
-  EXPECT_EQ(alm[7].PlcBit(), 2);
+  EXPECT_EQ(PlcAddressBytes(alm[7]).Letter(), 'B');
+  EXPECT_EQ(AbAddress(alm[7]).File(), 3);
+  EXPECT_EQ(PlcAddressBytes(alm[7]).Element(), 4);
+  EXPECT_EQ(AbAddress(alm[7]).Bit(), 2);
   EXPECT_EQ(alm[7].TagText(), "LEVEL SWITCH    ");
   EXPECT_EQ(alm[7].GroupMask(), 0x80);
   EXPECT_EQ(alm[8].Type(), kPointAnalog);
-  EXPECT_EQ(alm[8].PlcFileType(), 'N');
-  EXPECT_EQ(alm[8].PlcFile(), 7);
-  EXPECT_EQ(alm[8].PlcElement(), 12);
+  EXPECT_EQ(PlcAddressBytes(alm[8]).Letter(), 'N');
+  EXPECT_EQ(AbAddress(alm[8]).File(), 7);
+  EXPECT_EQ(PlcAddressBytes(alm[8]).Element(), 12);
 }
 
 // The calibration columns: exported as the calibration dialog shows them; an imported change

@@ -48,10 +48,10 @@ TEST(PointsListRows, PiecesOfOnePoint) {
   a.SetNode(12);
 
   a.SetType(kPointDigital);
-  a.SetPlcRegisterType(4);
+  ModiconRegister(a).SetType(4);
   EXPECT_EQ(PointRowText(a, 9, kModiconMaster),
             "  10  ON TANK              1  DIGITAL     12  40001   Normal: Low");
-  a.SetPlcRegisterType(0);
+  ModiconRegister(a).SetType(0);
   a.SetLowSetBinary(1);
   EXPECT_EQ(PointRowText(a, 9, kModiconMaster).substr(46), "00001   Normal: High");
 
@@ -68,9 +68,9 @@ TEST(PointsListRows, PiecesOfOnePoint) {
   EXPECT_EQ(PointRowText(a, 1, kModiconSlave).substr(41), " 12  00002   ");
 
   // SLC-500 N7:12 bit 3 on a digital point, N7:12 on a comm watch; PLC-5 I:12.0/7.
-  a.SetPlcFileType('N');
-  a.SetPlcFile(7);
-  a.SetPlcElement(12);
+  PlcAddressBytes(a).SetLetter('N');
+  AbAddress(a).SetFile(7);
+  PlcAddressBytes(a).SetElement(12);
   a.raw[45] = 3;
   EXPECT_EQ(PointRow(a, 9, kSlc500Master)[6].text, "N7:12/3      ");
   a.SetType(kPointCommWatch);
@@ -78,9 +78,9 @@ TEST(PointsListRows, PiecesOfOnePoint) {
   EXPECT_EQ(PointRow(a, 9, kSlc500Master)[6].text, "N7:12        ");
   EXPECT_EQ(PointRow(a, 9, kSlc500Master)[7].text, "Setpoint: 250");
   a.SetType(kPointDigital);
-  a.SetPlcFileType('I');
-  a.SetPlcFile(1);
-  a.SetPlcElement(012);
+  PlcAddressBytes(a).SetLetter('I');
+  AbAddress(a).SetFile(1);
+  PlcAddressBytes(a).SetElement(012);
   a.raw[44] = 0;
   a.raw[45] = 07;
   EXPECT_EQ(PointRow(a, 9, kPlc5Master)[6].text, "I:12.0/7     ");
@@ -171,9 +171,9 @@ TEST_F(PointsWinTest, CancelAsksBeforeItDiscards) {
 // bytes are the register, and a point converted from an AB type may still carry an 'O' there.
 TEST_F(PointsWinTest, OpeningChangesNoModiconRegister) {
   alm[9].SetType(kPointDigital);
-  alm[9].SetPlcFileType('O');
-  alm[9].SetPlcRegisterType(1);
-  alm[9].SetPlcElement(9);  // input 10010
+  PlcAddressBytes(alm[9]).SetLetter('O');
+  ModiconRegister(alm[9]).SetType(1);
+  PlcAddressBytes(alm[9]).SetElement(9);  // input 10010
   const auto before = testing::PointBytes();
   PointsWin* w = Open();
   EXPECT_EQ(testing::PointBytes(), before);

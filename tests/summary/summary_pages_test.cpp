@@ -327,10 +327,10 @@ TEST_F(SummaryTest, PointsPageShowsTheStoredResetsAndWholeAddresses) {
   ResetProcessState();
   CreateData{kPlc5Example};
   alm[2].SetType(kPointDigital);
-  alm[2].SetPlcFileType('B');
-  alm[2].SetPlcFile(9999);
-  alm[2].SetPlcElement(65535);
-  alm[2].SetPlcBitWord(15);
+  PlcAddressBytes(alm[2]).SetLetter('B');
+  AbAddress(alm[2]).SetFile(9999);
+  PlcAddressBytes(alm[2]).SetElement(65535);
+  AbBitNumber(alm[2]).SetBitNumber(15);
   all.clear();
   for (const std::string& page : Pages(Section::Points)) all += page;
   EXPECT_TRUE(Has(all, "B9999:65535/15"));
