@@ -381,10 +381,7 @@ std::vector<PointEditor> PointEditors() {
           {PointKind::Internal, resources::InternalTemplate(), 0}};
 }
 
-// Where the field table and the template of the editor of `kind` disagree, one line each: an
-// input control that no row names (and that is not in kNoField), one that several rows name, a
-// control a row names that the template lacks or that belongs to a field the editor does not
-// have, and a field the editor holds that none of its controls shows.
+// The field table as a copy that a test may spoil.
 using FieldTable = std::array<PointFieldRow, kPointFieldCount>;
 FieldTable TheTable() {
   FieldTable table;
@@ -392,6 +389,10 @@ FieldTable TheTable() {
   return table;
 }
 
+// Where the field table and the template of the editor of `kind` disagree, one line each: an
+// input control that no row names (and that is not in kNoField), one that several rows name, a
+// control a row names that the template lacks or that belongs to a field the editor does not
+// have, and a field the editor holds that none of its controls shows.
 std::vector<std::string> Mismatches(const ui::DialogTemplate& tpl, PointKind kind,
                                     std::size_t index, const FieldTable& table = TheTable()) {
   const unsigned bit = 1u << static_cast<unsigned>(kind);
