@@ -19,34 +19,6 @@ namespace {
 constexpr const char* kEraseQuestion = "Data for this point will be erased - Continue?";
 constexpr const char* kGroupItems[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
 
-int ControlId(PointControl control) {
-  switch (control) {
-    case PointControl::Name:
-      return IDC_PT_NAME;
-    case PointControl::Node:
-      return IDC_PT_NODE;
-    case PointControl::Address:
-      return IDC_PT_ADDRESS;
-    case PointControl::Group:
-      return IDC_PT_GROUP;
-    case PointControl::RemoteControl:
-      return IDC_PT_REMOTE;
-    case PointControl::DtmfTag:
-      return IDC_PT_DTMF_TAG;
-    case PointControl::Setpoint:
-      return IDC_PT_SETPOINT;
-    case PointControl::Decimals:
-      return IDC_PT_DECIMALS;
-  }
-  return IDC_PT_NAME;
-}
-
-// Controls whose text cannot be selected: the refusal only moves the focus there.
-bool HasText(PointControl control) {
-  return control != PointControl::RemoteControl && control != PointControl::Group &&
-         control != PointControl::Decimals;
-}
-
 }  // namespace
 
 AlarmDialog::AlarmDialog(ui::Owner* parent, std::size_t index, Alarm* working,
@@ -66,19 +38,19 @@ void AlarmDialog::SetupWindow() {
   if (IsModiconPlcType(plcType_)) {
     SetText(IDC_PT_NODE_LABEL, "PLC Address");
     SetText(IDC_PT_ADDRESS_LABEL, "PLC Register");
-    // A slave answers at its own address, and every point has a register of its own.
-    if (FieldReadOnly(PointField::Node, plcType_)) SetReadOnly(IDC_PT_NODE, true);
-    if (FieldReadOnly(PointField::Address, plcType_)) SetReadOnly(IDC_PT_ADDRESS, true);
   } else if (IsAbPlcType(plcType_)) {
     SetText(IDC_PT_NODE_LABEL, "Node Number");
     SetText(IDC_PT_ADDRESS_LABEL, "Logical Address");
   }
+  // Shown but not edited: what a slave fixes (it answers at its own address, and every point has
+  // a register of its own) and what this point does not hold (the internal points' PLC address).
+  for (const PointFieldRow& row : kPointFields) {
+    if (!FieldReadOnly(row.field, plcType_) && Has(row.field)) continue;
+    for (int id : FieldControls(row.field, kind_)) SetReadOnly(id, true);
+  }
   SetText(IDC_PT_NODE, f.node);
   SetText(IDC_PT_ADDRESS, f.address);
-  if (index_ < 2) {
-    SetReadOnly(IDC_PT_NODE, true);
-    SetReadOnly(IDC_PT_ADDRESS, true);
-  } else {
+  if (index_ >= 2) {
     for (const char* item : kPointTypeNames) AddString(IDC_PT_TYPE, item);
     SetSelIndex(IDC_PT_TYPE, TypeItem(p.Type()));
   }
@@ -150,7 +122,12 @@ bool AlarmDialog::CanClose() {
   }
   if (!ExitRequested()) return true;  // Cancel stores nothing
   const PointCheck check = CheckPoint(ReadForm(), index_, kind_, plcType_, *working_);
-  if (!check) return Refuse(ControlId(check.control), check.message, HasText(check.control));
+  if (!check) {
+    // The text of an edit is selected; a list or a check box only takes the focus.
+    const int id = FocusControl(check.control);
+    const ui::ControlSpec* control = Template().Find(id);
+    return Refuse(id, check.message, control && control->kind == ui::ControlKind::Edit);
+  }
   if (check.analogChanged) AnalogChanged = true;
   return true;
 }

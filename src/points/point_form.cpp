@@ -8,8 +8,11 @@
 #include "database/encoding.h"
 #include "database/field_text.h"
 #include "database/plc_address.h"
+#include "resources/points_templates.h"
 
 namespace kvr {
+
+using namespace resources;
 
 const char* const kDecimalNames[kDecimalItems] = {"XXXXX.", "XXXX.Y", "XXX.YY", "XX.YYY", "X.YYYY"};
 
@@ -40,64 +43,120 @@ constexpr unsigned kAllBut(PointKind k) {
 }
 }  // namespace
 
+// The controls are those of the templates in resources/points_templates.cpp.
 const PointFieldRow kPointFields[kPointFieldCount] = {
-    {PointField::Number, {"point"}, kEveryKind, false, false, false, PointControl::Name},
-    {PointField::Name, {"name"}, kEveryKind, false, false, true, PointControl::Name},
-    {PointField::Enabled, {"enabled"}, kEveryKind, false, false, false, PointControl::Name},
-    {PointField::Type, {"type"}, kEveryKind, false, false, false, PointControl::Name},
-    {PointField::Group, {"group"}, kEveryKind, false, false, true, PointControl::Group},
+    {PointField::Number, {"point"}, kEveryKind, false, false, false, PointControl::Name, {}},
+    {PointField::Name,
+     {"name"},
+     kEveryKind,
+     false,
+     false,
+     true,
+     PointControl::Name,
+     {{IDC_PT_NAME, kEveryKind}}},
+    {PointField::Enabled,
+     {"enabled"},
+     kEveryKind,
+     false,
+     false,
+     false,
+     PointControl::Name,
+     {{IDC_PT_ENABLED, kEveryKind}}},
+    {PointField::Type,
+     {"type"},
+     kEveryKind,
+     false,
+     false,
+     false,
+     PointControl::Name,
+     {{IDC_PT_TYPE, kAllBut(PointKind::Internal)}}},
+    {PointField::Group,
+     {"group"},
+     kEveryKind,
+     false,
+     false,
+     true,
+     PointControl::Group,
+     {{IDC_PT_GROUP, kEveryKind}}},
     {PointField::DtmfTag,
      {"dtmf_tag"},
      kAllBut(PointKind::Totalizer),
      false,
      false,
      true,
-     PointControl::DtmfTag},
+     PointControl::DtmfTag,
+     {{IDC_PT_DTMF_TAG, kAllBut(PointKind::Totalizer)}}},
     {PointField::AlarmState,
      {"alarm_state"},
      kAllBut(PointKind::Totalizer),
      false,
      false,
      false,
-     PointControl::Name},
+     PointControl::Name,
+     {{IDC_PT_MOMENTARY, kAllBut(PointKind::Totalizer)},
+      {IDC_PT_LATCHED, kAllBut(PointKind::Totalizer)}}},
     {PointField::AlarmWhen,
      {"alarm_when"},
      Kinds({PointKind::Digital}),
      true,
      false,
      false,
-     PointControl::Name},
+     PointControl::Name,
+     {{IDC_PT_ZERO, Kinds({PointKind::Digital})}, {IDC_PT_ONE, Kinds({PointKind::Digital})}}},
+    // The internal points have no remote control, so their editor has no check box for it.
     {PointField::RemoteControl,
      {"remote_control"},
      kAllBut(PointKind::CommWatch),
      true,
      false,
      true,
-     PointControl::RemoteControl},
-    {PointField::Node, {"node"}, kEveryKind, true, true, true, PointControl::Node},
-    {PointField::Address, {"address"}, kEveryKind, true, true, true, PointControl::Address},
+     PointControl::RemoteControl,
+     {{IDC_PT_REMOTE, Kinds({PointKind::Digital, PointKind::Analog, PointKind::Totalizer})}}},
+    {PointField::Node,
+     {"node"},
+     kEveryKind,
+     true,
+     true,
+     true,
+     PointControl::Node,
+     {{IDC_PT_NODE, kEveryKind}}},
+    {PointField::Address,
+     {"address"},
+     kEveryKind,
+     true,
+     true,
+     true,
+     PointControl::Address,
+     {{IDC_PT_ADDRESS, kEveryKind}}},
     {PointField::Setpoint,
      {"setpoint"},
      Kinds({PointKind::CommWatch}),
      false,
      false,
      true,
-     PointControl::Setpoint},
+     PointControl::Setpoint,
+     {{IDC_PT_SETPOINT, Kinds({PointKind::CommWatch})}}},
     {PointField::Decimals,
      {"decimals"},
      Kinds({PointKind::Totalizer}),
      false,
      false,
      true,
-     PointControl::Decimals},
+     PointControl::Decimals,
+     {{IDC_PT_DECIMALS, Kinds({PointKind::Totalizer})}}},
+    // Each editor has a button of its own that opens the units chooser.
     {PointField::Units,
      {"units"},
      Kinds({PointKind::Analog, PointKind::Totalizer}),
      false,
      false,
      false,
-     PointControl::Name},
-    // The calibration is checked by its own dialog (CheckError), not by CheckPoint.
+     PointControl::Name,
+     {{IDC_PT_ANALOG_UNITS, Kinds({PointKind::Analog})},
+      {IDC_PT_TOTAL_UNITS, Kinds({PointKind::Totalizer})},
+      {IDC_PT_UNITS_LINE, Kinds({PointKind::Analog, PointKind::Totalizer})}}},
+    // The calibration is checked by its own dialog (CheckError), not by CheckPoint; the editor
+    // shows its setpoints in a line.
     {PointField::Calibration,
      {"binary_min", "binary_max", "signed", "decimal_min", "decimal_max", "low_setpoint",
       "high_setpoint", "hysteresis"},
@@ -105,7 +164,9 @@ const PointFieldRow kPointFields[kPointFieldCount] = {
      false,
      false,
      false,
-     PointControl::Name},
+     PointControl::Name,
+     {{IDC_PT_CALIBRATE, Kinds({PointKind::Analog})},
+      {IDC_PT_SETPOINT_LINE, Kinds({PointKind::Analog})}}},
 };
 
 const PointFieldRow& FieldRow(PointField field) {
@@ -120,6 +181,19 @@ bool HasField(PointField field, PointKind kind, std::size_t index) {
 
 bool FieldReadOnly(PointField field, int plcType) {
   return plcType == kModiconSlave && FieldRow(field).readOnlyOnSlave;
+}
+
+std::vector<int> FieldControls(PointField field, PointKind kind) {
+  std::vector<int> ids;
+  for (const FieldControl& c : FieldRow(field).controls)
+    if (c.id != 0 && (c.kinds & (1u << static_cast<unsigned>(kind))) != 0) ids.push_back(c.id);
+  return ids;
+}
+
+int FocusControl(PointControl control) {
+  for (const PointFieldRow& row : kPointFields)
+    if (row.checked && row.control == control) return row.controls[0].id;
+  return IDC_PT_NAME;  // not reached: every control a refusal names has a row
 }
 
 PointKind KindFor(std::size_t index, uint8_t type) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "database/field_text.h"
 #include "database/records.h"
@@ -83,6 +84,13 @@ enum class PointField {
   Units,
   Calibration,
 };
+// A control of the point editors that shows or edits a field: its template id
+// (resources/points_templates.h) and the editors whose template has it.
+struct FieldControl {
+  int id = 0;          // 0 ends a row's list
+  unsigned kinds = 0;  // bit (1 << PointKind) for each editor that has the control
+};
+inline constexpr int kFieldControlMax = 3;
 struct PointFieldRow {
   PointField field;
   const char* columns[8];  // the sheet's columns for the field, nullptr after the last
@@ -91,6 +99,10 @@ struct PointFieldRow {
   bool readOnlyOnSlave;    // shown but not edited under a Modicon Slave
   bool checked;            // a refusal can be about it: `control` names the control
   PointControl control;
+  // The editors' controls for the field: what the user types, picks, ticks or presses to change
+  // it, and a line that shows it. A field may show in no control (the point number is the
+  // caption) or in no control of one editor (the internal points' type is fixed).
+  FieldControl controls[kFieldControlMax];
 };
 inline constexpr int kPointFieldCount = 15;
 extern const PointFieldRow kPointFields[kPointFieldCount];
@@ -101,6 +113,8 @@ const PointFieldRow& FieldRow(PointField field);
 bool HasField(PointField field, PointKind kind, std::size_t index);
 // The field is shown read-only under `plcType`.
 bool FieldReadOnly(PointField field, int plcType);
+// The ids of the controls the editor of `kind` has for `field`, in table order.
+std::vector<int> FieldControls(PointField field, PointKind kind);
 
 struct PointCheck {
   const char* message = nullptr;  // nullptr: every check passed
@@ -113,6 +127,10 @@ struct PointCheck {
 // stored fields; on failure it is left exactly as it was.
 PointCheck CheckPoint(const PointForm& form, std::size_t index, PointKind kind, int plcType,
                       Alarm& point);
+
+// The control a refusal about `control` puts the focus on: the first control of the field it is
+// about.
+int FocusControl(PointControl control);
 
 // Field limits of the editor.
 inline constexpr std::size_t kNameChars = 16;

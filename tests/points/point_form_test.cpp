@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "database/encoding.h"
 #include "database/examples.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/types.h"
 #include "points/point_table.h"
+#include "resources/points_templates.h"
 
 namespace kvr {
 namespace {
@@ -322,6 +330,185 @@ TEST_F(PointFormTest, FieldTableCoversEveryColumnAndCheckOnce) {
   EXPECT_TRUE(FieldReadOnly(PointField::Address, kModiconSlave));
   EXPECT_FALSE(FieldReadOnly(PointField::Address, kModiconMaster));
   EXPECT_FALSE(FieldReadOnly(PointField::Name, kModiconSlave));
+}
+
+// What counts as an editor control: what the user types into, picks from, ticks or presses.
+// Labels, group boxes, pictures and progress bars only show.
+bool IsInput(ui::ControlKind kind) {
+  switch (kind) {
+    case ui::ControlKind::Edit:
+    case ui::ControlKind::MultiEdit:
+    case ui::ControlKind::Button:
+    case ui::ControlKind::DefButton:
+    case ui::ControlKind::CheckBox:
+    case ui::ControlKind::RadioButton:
+    case ui::ControlKind::DropDownList:
+    case ui::ControlKind::ComboBox:
+    case ui::ControlKind::ListBox:
+      return true;
+    case ui::ControlKind::Static:
+    case ui::ControlKind::GroupBox:
+    case ui::ControlKind::ProgressBar:
+    case ui::ControlKind::Icon:
+      break;
+  }
+  return false;
+}
+
+// The point editors' controls that edit no field of the point.
+struct NoField {
+  int id;
+  const char* why;
+};
+constexpr NoField kNoField[] = {
+    {ui::IDOK, "runs the checks of the whole point and stores it"},
+    {ui::IDCANCEL, "closes the editor without storing"},
+};
+
+bool HasNoField(int id) {
+  for (const NoField& n : kNoField)
+    if (n.id == id) return true;
+  return false;
+}
+
+struct PointEditor {
+  PointKind kind;
+  const ui::DialogTemplate& tpl;
+  std::size_t index;  // a point this editor opens for
+};
+std::vector<PointEditor> PointEditors() {
+  return {{PointKind::Digital, resources::DigitalTemplate(), 2},
+          {PointKind::Analog, resources::AnalogTemplate(), 2},
+          {PointKind::Totalizer, resources::TotalTemplate(), 2},
+          {PointKind::CommWatch, resources::CommWatchTemplate(), 2},
+          {PointKind::Internal, resources::InternalTemplate(), 0}};
+}
+
+// The field table as a copy that a test may spoil.
+using FieldTable = std::array<PointFieldRow, kPointFieldCount>;
+FieldTable TheTable() {
+  FieldTable table;
+  std::copy(std::begin(kPointFields), std::end(kPointFields), table.begin());
+  return table;
+}
+
+// Where the field table and the template of the editor of `kind` disagree, one line each: an
+// input control that no row names (and that is not in kNoField), one that several rows name, a
+// control a row names that the template lacks or that belongs to a field the editor does not
+// have, and a field the editor holds that none of its controls shows.
+std::vector<std::string> Mismatches(const ui::DialogTemplate& tpl, PointKind kind,
+                                    std::size_t index, const FieldTable& table = TheTable()) {
+  const unsigned bit = 1u << static_cast<unsigned>(kind);
+  std::vector<std::string> problems;
+  std::map<int, int> rowsNaming;
+  for (const PointFieldRow& row : table) {
+    const std::string field = "field " + std::to_string(static_cast<int>(row.field));
+    bool shown = false;
+    for (const FieldControl& c : row.controls) {
+      if (c.id == 0 || (c.kinds & bit) == 0) continue;
+      shown = true;
+      ++rowsNaming[c.id];
+      if (tpl.Find(c.id) == nullptr)
+        problems.push_back(field + " names control " + std::to_string(c.id) +
+                           ", which the template lacks");
+      if ((row.kinds & bit) == 0)
+        problems.push_back(field + " has control " + std::to_string(c.id) +
+                           " in an editor without the field");
+      if (HasNoField(c.id))
+        problems.push_back(field + " names control " + std::to_string(c.id) +
+                           ", which edits no field");
+    }
+    // The point number is the caption; the internal points' type is fixed.
+    const bool shownElsewhere = row.field == PointField::Number ||
+                                (row.field == PointField::Type && kind == PointKind::Internal);
+    const bool held = (row.kinds & bit) != 0 && !(row.plcOnly && index < 2);
+    if (held && !shown && !shownElsewhere)
+      problems.push_back(field + " has no control in the editor");
+  }
+  for (const auto& [id, rows] : rowsNaming)
+    if (rows > 1)
+      problems.push_back("control " + std::to_string(id) + " is named by " + std::to_string(rows) +
+                         " rows");
+  for (const ui::ControlSpec& c : tpl.controls)
+    if (IsInput(c.kind) && !HasNoField(c.id) && rowsNaming.count(c.id) == 0)
+      problems.push_back("control " + std::to_string(c.id) + " \"" + c.text +
+                         "\" belongs to no field");
+  return problems;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// Every input control of every point editor belongs to exactly one row of the field table (or
+// is one of the few that edit no field), and every control a row names is in its editors'
+// templates: a control added to a template, or a field added to the table, must be classified.
+TEST(PointFieldControls, EveryEditorControlBelongsToOneField) {
+  for (const PointEditor& e : PointEditors())
+    EXPECT_EQ(Lines(Mismatches(e.tpl, e.kind, e.index)), "") << e.tpl.caption;
+  for (const NoField& n : kNoField) {
+    bool used = false;
+    for (const PointEditor& e : PointEditors()) used = used || e.tpl.Find(n.id) != nullptr;
+    EXPECT_TRUE(used) << "control " << n.id << " (" << n.why << ") is in no point editor";
+  }
+
+  EXPECT_EQ(FieldControls(PointField::AlarmState, PointKind::Internal),
+            (std::vector<int>{resources::IDC_PT_MOMENTARY, resources::IDC_PT_LATCHED}));
+  EXPECT_EQ(FieldControls(PointField::Units, PointKind::Totalizer),
+            (std::vector<int>{resources::IDC_PT_TOTAL_UNITS, resources::IDC_PT_UNITS_LINE}));
+  EXPECT_TRUE(FieldControls(PointField::RemoteControl, PointKind::CommWatch).empty());
+  EXPECT_EQ(FocusControl(PointControl::Group), resources::IDC_PT_GROUP);
+  EXPECT_EQ(FocusControl(PointControl::RemoteControl), resources::IDC_PT_REMOTE);
+}
+
+// The check above finds what an unclassified control, a lost control or a careless row would
+// break.
+TEST(PointFieldControls, MismatchesAreFound) {
+  auto control = [](int id, ui::ControlKind kind, const char* text) {
+    ui::ControlSpec c;
+    c.id = id;
+    c.kind = kind;
+    c.text = text;
+    return c;
+  };
+  ui::DialogTemplate added = resources::DigitalTemplate();
+  added.controls.push_back(control(320, ui::ControlKind::CheckBox, "Audible"));
+  EXPECT_EQ(Lines(Mismatches(added, PointKind::Digital, 2)),
+            "control 320 \"Audible\" belongs to no field\n");
+  // A label only shows.
+  ui::DialogTemplate label = resources::CommWatchTemplate();
+  label.controls.push_back(control(360, ui::ControlKind::Static, "seconds"));
+  EXPECT_EQ(Lines(Mismatches(label, PointKind::CommWatch, 2)), "");
+
+  ui::DialogTemplate lost = resources::DigitalTemplate();
+  std::erase_if(lost.controls,
+                [](const ui::ControlSpec& c) { return c.id == resources::IDC_PT_ONE; });
+  EXPECT_EQ(Lines(Mismatches(lost, PointKind::Digital, 2)),
+            "field 7 names control 204, which the template lacks\n");
+
+  const auto row = [](FieldTable& table, PointField field) -> PointFieldRow& {
+    return table[static_cast<int>(field)];
+  };
+  FieldTable dropped = TheTable();
+  row(dropped, PointField::AlarmState).controls[1] = {};
+  EXPECT_EQ(Lines(Mismatches(resources::AnalogTemplate(), PointKind::Analog, 2, dropped)),
+            "control 202 \"Latched\" belongs to no field\n");
+
+  FieldTable twice = TheTable();
+  row(twice, PointField::Enabled).controls[1] = {resources::IDC_PT_NAME, 1u};
+  EXPECT_EQ(Lines(Mismatches(resources::DigitalTemplate(), PointKind::Digital, 2, twice)),
+            "control 400 is named by 2 rows\n");
+
+  FieldTable unshown = TheTable();
+  row(unshown, PointField::Setpoint).controls[0] = {};
+  row(unshown, PointField::Decimals).controls[0].kinds |= 1u << 3;  // the comm watch editor
+  EXPECT_EQ(Lines(Mismatches(resources::CommWatchTemplate(), PointKind::CommWatch, 2, unshown)),
+            "field 11 has no control in the editor\n"
+            "field 12 names control 603, which the template lacks\n"
+            "field 12 has control 603 in an editor without the field\n"
+            "control 404 \"\" belongs to no field\n");
 }
 
 }  // namespace
