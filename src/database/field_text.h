@@ -91,14 +91,6 @@ extern const char* const kPointTypeNames[kPointTypeItems];
 inline constexpr const char* kUnusedTypeName = "UNUSED";
 inline constexpr const char* kInternalTypeName = "INTERNAL";
 
-// Weekdays in the order of the shift day bits (bit 0 Monday .. bit 6 Sunday): the summary's
-// long names and `kvr show`'s short ones.
-inline constexpr int kWeekdayCount = 7;
-inline constexpr const char* kWeekdayNames[kWeekdayCount] = {
-    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-inline constexpr const char* kWeekdayShortNames[kWeekdayCount] = {"Mon", "Tue", "Wed", "Thu",
-                                                                  "Fri", "Sat", "Sun"};
-
 // The unit counts radio warm-up, poll interval and poll timeout in ticks of 25 ms.
 inline constexpr int kTickMs = 25;
 // The milliseconds of a stored tick count.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include "platform/ui/template_builder.h"
+#include "resources/weekdays.h"
 
 namespace kvr::resources {
 
@@ -166,7 +167,6 @@ const ui::DialogTemplate& ChangePLCTemplate() {
 
 const ui::DialogTemplate& ShiftTemplate() {
   static const ui::DialogTemplate tpl = [] {
-    static const char* const kDays[7] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
     ui::DialogTemplate t;
     t.name = kShiftTemplateName;
     t.caption = "SHIFT CHANGE CONTROL";
@@ -178,8 +178,8 @@ const ui::DialogTemplate& ShiftTemplate() {
       c.push_back(Label("Start Time", 0, 0, box, 2));
       c.push_back(List(ShiftHourId(s), 0, 2, 4, box));
       c.push_back(List(ShiftMinuteId(s), 0, 3, 4, box));
-      for (int d = 0; d < 7; ++d)
-        c.push_back(Control(ShiftDayId(s, d), ControlKind::CheckBox, kDays[d], 1, d, box));
+      for (int d = 0; d < kWeekdayCount; ++d)
+        c.push_back(Control(ShiftDayId(s, d), ControlKind::CheckBox, kWeekdayLabels[d], 1, d, box));
     }
     c.push_back(Label("Shift Change Code", 4, 0));
     c.push_back(Edit(IDC_SHIFT_CODE, 4, 1, 9));

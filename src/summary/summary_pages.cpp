@@ -9,6 +9,7 @@
 #include "directories/dir_lines.h"
 #include "directories/line_rules.h"
 #include "points/analog.h"
+#include "resources/weekdays.h"
 
 namespace kvr::summary {
 

@@ -11,6 +11,7 @@
 
 #include "database/dat_file.h"
 #include "database/database.h"
+#include "resources/weekdays.h"
 
 namespace kvr::show {
 
