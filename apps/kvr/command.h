@@ -13,7 +13,8 @@
 //   const kvr::cli::Command registerShow(20, AddShow);
 //   }  // namespace
 //
-// `order` sorts the sub-commands in `kvr --help` (new 10, show 20; transfers from 30 on).
+// `order` sorts the sub-commands in `kvr --help` (new 10, show 20, the file commands 21-26,
+// transfers from 30 on); each command has its own, so the order never depends on the link order.
 // A command that fails prints one line with `kvr::cli::Fail` (or its own) to stderr and throws
 // CLI::RuntimeError(1); main() turns that into the exit code without printing anything more.
 #pragma once

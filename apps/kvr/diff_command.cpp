@@ -107,7 +107,7 @@ void AddDiff(CLI::App& app) {
   sub->callback([o] { Diff(*o); });
 }
 
-const Command registerDiff(28, AddDiff);
+const Command registerDiff(26, AddDiff);
 
 }  // namespace
 }  // namespace kvr::cli

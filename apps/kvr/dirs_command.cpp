@@ -77,6 +77,6 @@ void AddDirs(CLI::App& app) {
   imp->callback([impFile, impIn] { Import(*impFile, *impIn); });
 }
 
-const kvr::cli::Command registerDirs(26, AddDirs);
+const kvr::cli::Command registerDirs(23, AddDirs);
 
 }  // namespace

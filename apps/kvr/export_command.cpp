@@ -32,6 +32,6 @@ void AddExport(CLI::App& app) {
   });
 }
 
-const kvr::cli::Command registerExport(27, AddExport);
+const kvr::cli::Command registerExport(24, AddExport);
 
 }  // namespace

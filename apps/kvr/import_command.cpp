@@ -44,6 +44,6 @@ void AddImport(CLI::App& app) {
   sub->callback([in, file] { Import(*in, *file); });
 }
 
-const kvr::cli::Command registerImport(27, AddImport);
+const kvr::cli::Command registerImport(25, AddImport);
 
 }  // namespace

@@ -117,6 +117,6 @@ void AddPoints(CLI::App& app) {
   imp->callback([impFile, impIn] { Import(*impFile, *impIn); });
 }
 
-const kvr::cli::Command registerPoints(25, AddPoints);
+const kvr::cli::Command registerPoints(21, AddPoints);
 
 }  // namespace

@@ -110,6 +110,6 @@ void AddSummary(CLI::App& app) {
   check->callback([checkFile, json] { Check(*checkFile, *json); });
 }
 
-const kvr::cli::Command registerSummary(25, AddSummary);
+const kvr::cli::Command registerSummary(22, AddSummary);
 
 }  // namespace

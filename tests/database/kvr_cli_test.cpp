@@ -141,6 +141,16 @@ TEST(KvrCliTest, FailuresPrintOneLineNamingTheFileAndExitOne) {
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
   EXPECT_EQ(Kvr(tmp, "").code, 1);
   EXPECT_EQ(Kvr(tmp, "show --help").code, 0);
+
+  // The commands are listed in their fixed order, whatever order the linker put them in.
+  const ToolRun help = Kvr(tmp, "--help");
+  ASSERT_EQ(help.code, 0);
+  std::string listed;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != '-')
+      listed += line.substr(2, line.find(' ', 2) - 2) + " ";
+  EXPECT_EQ(listed, "new show points summary check dirs export import diff write read voice ");
 }
 
 // The points sheet: export then import changes no byte of any database `kvr new` makes; an
