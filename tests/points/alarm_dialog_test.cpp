@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/database.h"
+#include "database/plc_address.h"
 #include "editor_test.h"
 #include "resources/points_templates.h"
 
@@ -177,6 +178,27 @@ TEST_F(AlarmDialogTest, EditPointFollowsTheTypeChange) {
   EXPECT_EQ(EditPoint(nullptr, 3, &p), ui::IDOK);
   EXPECT_EQ(p.Type(), kPointAnalog);
   EXPECT_EQ(ModiconRegister(p).Type(), 4);
+}
+
+// A type change gives the point its type's default file whole: an analog point on N300:5 of a
+// PLC-5 turned digital shows B10:5, not a file made of 300's high byte and 10.
+TEST_F(AlarmDialogTest, TypeChangeShowsTheDefaultFileWhole) {
+  gen.SetPlcType(kPlc5Master);
+  Alarm p = alm[4];
+  p.SetType(kPointAnalog);
+  ASSERT_TRUE(ParsePlcAddress("N300:5", kPointAnalog, false, kPlc5Master, p));
+  ui.QueueAnswer(ui::IDYES);
+  ui.OnDialogOnce(kAnalogTemplateName, [](ui::Dialog& d) {
+    EXPECT_EQ(d.GetText(IDC_PT_ADDRESS), "N300:5");
+    d.UserSelect(IDC_PT_TYPE, 0);
+  });
+  std::string shown;
+  ui.OnDialogOnce(kDigitalTemplateName, [&](ui::Dialog& d) {
+    shown = d.GetText(IDC_PT_ADDRESS);
+    d.UserClick(ui::IDCANCEL);
+  });
+  EditPoint(nullptr, 4, &p);
+  EXPECT_EQ(shown.substr(0, 6), "B10:5/");
 }
 
 // Cancel in the editor a confirmed type change reopened, after one change or several, leaves the
