@@ -133,6 +133,15 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
 
 namespace {
 
+// The writer's own bookkeeping (room left, escapes, separators) says nothing about the records:
+// kept out of the fuzz build's coverage and comparison tracing, which would otherwise cost more
+// than the writing itself on every byte of every input.
+#if defined(__clang__)
+#define KVR_WRITER __attribute__((noinline, no_sanitize("coverage")))
+#else
+#define KVR_WRITER
+#endif
+
 // Both views are written into one growing string: `kvr show` and the fuzz target build them for
 // every image, and a string stream, or a tree of values serialized afterwards, costs several
 // times as much for the same bytes. Texts are escaped straight into the buffer.
@@ -142,33 +151,51 @@ class Out {
   explicit Out(std::string& buffer, std::size_t room = 64 * 1024) : text_(buffer) {
     if (text_.size() < room) text_.resize(room);
   }
-  Out& operator<<(std::string_view text) {
+  KVR_WRITER Out& operator<<(std::string_view text) {
     Put(text.data(), text.size());
     return *this;
   }
-  Out& operator<<(const char* text) { return *this << std::string_view(text); }
-  Out& operator<<(char c) {
+  KVR_WRITER Out& operator<<(const char* text) { return *this << std::string_view(text); }
+  KVR_WRITER Out& operator<<(char c) {
     Room(1)[0] = c;
     used_ += 1;
     return *this;
   }
   // Numbers in decimal, single bytes included.
   template <std::integral T>
-  requires(!std::is_same_v<T, char> && !std::is_same_v<T, bool>) Out& operator<<(T value) {
-    char* w = Room(24);
-    used_ += static_cast<std::size_t>(std::to_chars(w, w + 24, value).ptr - w);
-    return *this;
+  requires(!std::is_same_v<T, char> && !std::is_same_v<T, bool>) KVR_WRITER Out& operator<<(
+      T value) {
+    return Padded(value, 0);
   }
-  // `value` right-aligned in `width` columns, as "%*zu" prints it.
-  Out& Padded(std::size_t value, std::size_t width) {
+  // `value` right-aligned in `width` columns, as "%*d" prints it.
+  template <std::integral T>
+  KVR_WRITER Out& Padded(T value, std::size_t width) {
+    // The digits from the last; written here rather than by std::to_chars so that they stay
+    // out of the coverage tracing too.
+    using Unsigned = std::make_unsigned_t<T>;
+    Unsigned magnitude = static_cast<Unsigned>(value);
+    bool negative = false;
+    if constexpr (std::is_signed_v<T>) {
+      negative = value < 0;
+      if (negative) magnitude = static_cast<Unsigned>(Unsigned{0} - magnitude);
+    }
     char digits[24];
-    const auto n = static_cast<std::size_t>(std::to_chars(digits, digits + 24, value).ptr - digits);
-    for (std::size_t i = n; i < width; ++i) *this << ' ';
-    Put(digits, n);
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    do {
+      *--first = static_cast<char>('0' + magnitude % 10);
+      magnitude = static_cast<Unsigned>(magnitude / 10);
+    } while (magnitude != 0);
+    if (negative) *--first = '-';
+    const auto n = static_cast<std::size_t>(end - first);
+    char* w = Room(std::max(n, width));
+    for (std::size_t i = n; i < width; ++i) *w++ = ' ';
+    std::memcpy(w, first, n);
+    used_ += std::max(n, width);
     return *this;
   }
   // The bytes as Printable() shows them.
-  Out& Printable(std::string_view bytes) {
+  KVR_WRITER Out& Printable(std::string_view bytes) {
     char* w = Room(bytes.size() * 4);
     char* const begin = w;
     for (char ch : bytes) {
@@ -188,7 +215,7 @@ class Out {
     return *this;
   }
   // `n` bytes as hex pairs separated by blanks, as HexBytes() shows them.
-  Out& Hex(const uint8_t* p, std::size_t n) {
+  KVR_WRITER Out& Hex(const uint8_t* p, std::size_t n) {
     char* w = Room(n * 3);
     char* const begin = w;
     for (std::size_t i = 0; i < n; ++i) {
@@ -199,7 +226,7 @@ class Out {
     return *this;
   }
   // Room for `n` more bytes at the end of what is written; the caller then counts what it used.
-  char* Room(std::size_t n) {
+  KVR_WRITER char* Room(std::size_t n) {
     if (n > text_.size() - used_) text_.resize(std::max(2 * text_.size(), used_ + n));
     return text_.data() + used_;
   }
@@ -207,7 +234,7 @@ class Out {
   std::string_view View() const { return std::string_view(text_.data(), used_); }
 
  private:
-  void Put(const char* p, std::size_t n) {
+  KVR_WRITER void Put(const char* p, std::size_t n) {
     std::memcpy(Room(n), p, n);
     used_ += n;
   }
@@ -287,7 +314,7 @@ class JsonOut {
     out_ << "null";
   }
   // A string holding Printable(bytes), escaped in the same pass.
-  void PrintableValue(std::string_view bytes) {
+  KVR_WRITER void PrintableValue(std::string_view bytes) {
     Separate();
     char* w = out_.Room(bytes.size() * 5 + 2);
     char* const begin = w;
@@ -320,7 +347,7 @@ class JsonOut {
 
  private:
   // Before a member or an element: the comma after the one before, and its own line.
-  void Separate() {
+  KVR_WRITER void Separate() {
     if (afterKey_) {
       afterKey_ = false;
       return;
@@ -329,7 +356,7 @@ class JsonOut {
     if (count_[depth_]++ > 0) out_ << ',';
     if (indent_ >= 0) NewLine(depth_);
   }
-  void NewLine(std::size_t depth) {
+  KVR_WRITER void NewLine(std::size_t depth) {
     const std::size_t n = depth * static_cast<std::size_t>(indent_);
     char* w = out_.Room(n + 1);
     *w = '\n';
@@ -349,7 +376,7 @@ class JsonOut {
   }
   // The characters of a string between its quotes. Texts outside ASCII go through nlohmann's own
   // serializer, which writes valid UTF-8 as it is and refuses anything else.
-  void String(std::string_view text) {
+  KVR_WRITER void String(std::string_view text) {
     for (char ch : text) {
       if (static_cast<unsigned char>(ch) >= 0x80) {
         const std::string quoted = nlohmann::ordered_json(std::string(text)).dump();
@@ -684,9 +711,14 @@ void FormatPoints(Out& out) {
     const Alarm& a = alm[i];
     out << "  ";
     out.Padded(i + 1, 3) << "  \"";
-    out.Printable(TagView(a.Tag()))
-        << "\"  " << PointTypeName(a.Type()) << (a.Off() ? ", switched off" : ", in service")
-        << (a.Latching() ? ", latching" : "") << ", groups ";
+    out.Printable(TagView(a.Tag())) << "\"  ";
+    const std::string type = ::kvr::PointTypeName(a.Type());
+    if (type.empty())
+      out << "unknown (" << a.Type() << ')';
+    else
+      out << type;
+    out << (a.Off() ? ", switched off" : ", in service") << (a.Latching() ? ", latching" : "")
+        << ", groups ";
     if (a.GroupMask()) {
       for (int g = 0, n = 0; g < 8; ++g) {
         if (a.GroupMask() & (1u << g)) out << (n++ ? "," : "") << static_cast<char>('1' + g);
