@@ -507,9 +507,10 @@ void ExpectSameViews(const std::string& what) {
     const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
     const std::size_t at = static_cast<std::size_t>(mismatch.first - got.begin());
     const std::size_t from = at < 40 ? 0 : at - 40;
+    // Quoted, so that line ends and escapes show as they are.
     ADD_FAILURE() << what << ": " << view << " differs at byte " << at
-                  << "\n  written:   " << got.substr(from, 80)
-                  << "\n  reference: " << want.substr(from, 80);
+                  << "\n  written:   " << nlohmann::json(got.substr(from, 80)).dump()
+                  << "\n  reference: " << nlohmann::json(want.substr(from, 80)).dump();
   };
   check("text", text, expectedText);
   check("JSON", compact, expectedCompact);
