@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <concepts>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -13,8 +11,6 @@
 #include "database/database.h"
 
 namespace kvr::show {
-
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -271,9 +267,10 @@ void PutLineText(Out& out, const DirLineCommands& line) {
 // ---- JSON --------------------------------------------------------------------------------
 
 // Writes a JSON document value by value, in the bytes nlohmann's dump(indent) writes for the
-// same values: members in the order written, ", " never, ": " and one line per member or element
-// when indenting (indent >= 0), no blank at all otherwise, "{}" and "[]" when empty, strings with
-// \" \\ \b \f \n \r \t and \u00xx escaped.
+// same values: members in the order written; with indent >= 0 every member and element on a line
+// of its own, `indent` blanks deeper than its container, and ": " after a name; with indent < 0
+// no blank and no line end at all; {} and [] when empty; strings with \" \\ \b \f \n \r \t and
+// \u00xx escaped.
 class JsonOut {
  public:
   JsonOut(Out& out, int indent) : out_(out), indent_(indent) {}
@@ -374,59 +371,23 @@ class JsonOut {
     --depth_;
     out_ << bracket;
   }
-  // The characters of a string between its quotes. Texts outside ASCII go through nlohmann's own
-  // serializer, which writes valid UTF-8 as it is and refuses anything else.
+  // The characters of a string between its quotes. A text with a control byte or a byte outside
+  // ASCII (none of the texts written today) goes through nlohmann's own serializer, which escapes
+  // control bytes, writes valid UTF-8 as it is and refuses anything else.
   KVR_WRITER void String(std::string_view text) {
     for (char ch : text) {
-      if (static_cast<unsigned char>(ch) >= 0x80) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c >= 0x80) {
         const std::string quoted = nlohmann::ordered_json(std::string(text)).dump();
         out_ << std::string_view(quoted).substr(1, quoted.size() - 2);
         return;
       }
     }
-    char* w = out_.Room(text.size() * 6);
+    char* w = out_.Room(text.size() * 2);
     char* const begin = w;
-    for (char ch : text) {
-      const unsigned char c = static_cast<unsigned char>(ch);
-      switch (c) {
-        case '"':
-          *w++ = '\\';
-          *w++ = '"';
-          break;
-        case '\\':
-          *w++ = '\\';
-          *w++ = '\\';
-          break;
-        case '\b':
-          *w++ = '\\';
-          *w++ = 'b';
-          break;
-        case '\f':
-          *w++ = '\\';
-          *w++ = 'f';
-          break;
-        case '\n':
-          *w++ = '\\';
-          *w++ = 'n';
-          break;
-        case '\r':
-          *w++ = '\\';
-          *w++ = 'r';
-          break;
-        case '\t':
-          *w++ = '\\';
-          *w++ = 't';
-          break;
-        default:
-          if (c < 0x20) {
-            std::memcpy(w, "\\u00", 4);
-            w[4] = "0123456789abcdef"[c >> 4];
-            w[5] = "0123456789abcdef"[c & 0x0F];
-            w += 6;
-          } else {
-            *w++ = static_cast<char>(c);
-          }
-      }
+    for (char c : text) {
+      if (c == '"' || c == '\\') *w++ = '\\';
+      *w++ = c;
     }
     out_.Used(static_cast<std::size_t>(w - begin));
   }
@@ -434,7 +395,8 @@ class JsonOut {
   Out& out_;
   const int indent_;
   std::size_t depth_ = 0;
-  std::array<std::size_t, 8> count_{};  // members or elements written at each open level
+  // Members or elements written at each open level (the document nests 7 deep).
+  std::array<std::size_t, 16> count_{};
   bool afterKey_ = false;
 };
 
@@ -719,13 +681,7 @@ void FormatPoints(Out& out) {
       out << type;
     out << (a.Off() ? ", switched off" : ", in service") << (a.Latching() ? ", latching" : "")
         << ", groups ";
-    if (a.GroupMask()) {
-      for (int g = 0, n = 0; g < 8; ++g) {
-        if (a.GroupMask() & (1u << g)) out << (n++ ? "," : "") << static_cast<char>('1' + g);
-      }
-    } else {
-      out << "(none)";
-    }
+    out << (a.GroupMask() ? GroupListText(a.GroupMask()) : "(none)");
     const std::string dtmf = a.DtmfTagText();
     if (!dtmf.empty()) (out << ", DTMF tag ").Printable(FromDtmfCode(dtmf));
     out << '\n';
