@@ -151,7 +151,8 @@ class Out {
     Put(text.data(), text.size());
     return *this;
   }
-  KVR_WRITER Out& operator<<(const char* text) { return *this << std::string_view(text); }
+  // Inline, so that the length of a literal is known where it is written.
+  Out& operator<<(const char* text) { return *this << std::string_view(text); }
   KVR_WRITER Out& operator<<(char c) {
     Room(1)[0] = c;
     used_ += 1;
