@@ -23,6 +23,19 @@
 namespace kvr {
 namespace {
 
+// The reference's tree of values costs some twenty times as much under the sanitizers, where the
+// fuzz target runs the writer on far more images; there a few hundred images cover every path.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVR_SHOW_REFERENCE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KVR_SHOW_REFERENCE_SANITIZED)
+constexpr int kRandomImages = 300;
+#else
+constexpr int kRandomImages = 3000;
+#endif
+
 namespace reference {
 
 using Json = nlohmann::ordered_json;
@@ -554,7 +567,7 @@ TEST_F(DatabaseTest, ViewsOfRandomAndDamagedImagesMatchTheReference) {
   // control bytes, the sign bit.
   const uint8_t interesting[] = {0,    '&', 'F',  'U',  'P',  'H', 'Z', ' ', '"', '\\',
                                  '\n', 1,   0x7F, 0x80, 0xFF, 'B', 'N', 'I', 'O', 'b'};
-  for (int n = 0; n < 2000; ++n) {
+  for (int n = 0; n < kRandomImages; ++n) {
     std::array<uint8_t, dbasesize> image;
     if (n % 2 == 0) {
       for (auto& b : image) b = static_cast<uint8_t>(rng());
