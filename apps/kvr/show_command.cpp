@@ -26,7 +26,7 @@ void AddShow(CLI::App& app) {
   sub->callback([file, json] {
     kvr::cli::LoadDatabase(*file);
     if (*json) {
-      std::cout << kvr::show::DescribeDatabase().dump(2) << '\n';
+      std::cout << kvr::show::DatabaseJson(2) << '\n';
     } else {
       std::cout << "Database " << kvr::show::Printable(*file) << "\n\n"
                 << kvr::show::FormatDatabase();

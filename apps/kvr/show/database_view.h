@@ -40,9 +40,11 @@ std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcTyp
 // One stored directory line as the editors show it: display texts followed by arguments.
 std::string DirectoryLineText(const DirLineCommands& line);
 
-// The current records decoded.
-nlohmann::ordered_json DescribeDatabase();
+// The current records decoded: as text, and as JSON written as nlohmann's dump(indent) would write
+// the same values (indent -1: all on one line). DescribeDatabase is that JSON as a value.
 std::string FormatDatabase();
+std::string DatabaseJson(int indent = -1);
+nlohmann::ordered_json DescribeDatabase();
 
 // Loads `size` bytes as a database file would be (a file of the wrong size is refused and then
 // read as start-up reads it) and decodes the result as text and, when `json`, as JSON too.
