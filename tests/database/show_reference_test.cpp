@@ -155,7 +155,7 @@ std::string DirectoryLetter(uint8_t index) {
 }
 
 std::string PlcAddressText(const Alarm& point, std::size_t index, uint8_t plcType) {
-  const uint8_t letter = point.PlcFileType();
+  const uint8_t letter = PlcAddressBytes(point).Letter();
   const bool knownLetter =
       letter == 'B' || letter == 'N' || letter == 'I' || letter == 'O' || letter == 'b';
   if (index >= 2 && IsAbPlcType(plcType) && !knownLetter)
