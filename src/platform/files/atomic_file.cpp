@@ -88,17 +88,12 @@ std::optional<FileFailure> Examine(const std::string& given, const WriteOptions&
     // the same: refuse a file whose write bits are all off (which even a privileged user has
     // asked to keep) or that this process could not open for writing.
     if ((t.old.st_mode & 0222) == 0) return FileFailure{EACCES, kFileWriteProtected};
-    int probe;
-    do {
-      // Only asks whether this process may write the file: opened without O_TRUNC and closed
-      // at once, it is never changed.
-      probe = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (probe < 0 && errno == EINTR);
-    if (probe < 0) {
+    // The kernel's own answer for this process's effective ids (ACLs, a read-only mount and an
+    // immutable file included), without opening the target.
+    if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) {
       if (errno == EACCES || errno == EPERM) return FileFailure{errno, kFileWriteProtected};
       return Errno(errno);
     }
-    ::close(probe);
   }
   return std::nullopt;
 }
