@@ -30,12 +30,15 @@
 #include "database/examples.h"
 #include "directories/dir_dialog.h"
 #include "directories/dir_win.h"
+#include "general/general_rules.h"
 #include "general/plc_dialogs.h"
+#include "link/link_session.h"
 #include "platform/qt/qt_backend.h"
 #include "points/points_win.h"
 #include "resources/common_templates.h"
 #include "resources/directory_templates.h"
 #include "resources/general_templates.h"
+#include "resources/link_templates.h"
 #include "resources/points_templates.h"
 #include "resources/shell_resources.h"
 #include "resources/summary_resources.h"
@@ -114,6 +117,15 @@ QAbstractButton* ButtonNamed(QWidget* parent, const QString& text) {
   for (auto* b : parent->findChildren<QAbstractButton*>())
     if (b->text() == text) return b;
   return nullptr;
+}
+
+// Replaces an edit's text at the keyboard.
+void Retype(QLineEdit* edit, const std::string& text) {
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus(Qt::TabFocusReason);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, QString::fromStdString(text));
 }
 
 // The text of a question box (or the first line of a WARNING).
@@ -453,6 +465,62 @@ TEST_F(KeyboardGuiTest, EditorsOpenWithTheFirstFieldSelected) {
     Press(w, Qt::Key_Escape);
   }});
   app_->Frame()->Command(GroupCommand(0));
+}
+
+// Escape on a question that leads on backs out: File > Open's save question leaves the edits and
+// opens no file dialog; the TAP password question keeps the General editor open with nothing
+// stored; "check the Summary first?" (reached with a plain "w", Write's mnemonic, typed while a
+// button has the focus) ends the programming with nothing shown or sent.
+TEST_F(KeyboardGuiTest, EscapeOnAQuestionBacksOut) {
+  gen.SetPollInterval(77);
+  DatabaseChanged = true;
+  const auto before = GetImage();
+  {
+    ModalScript script({Answer("Do you want to save changed data?", Qt::Key_Escape)});
+    app_->Frame()->Command(CM_FILEOPEN);
+    EXPECT_TRUE(script.Done());
+  }
+  EXPECT_EQ(GetImage(), before);
+  EXPECT_TRUE(DatabaseChanged);
+
+  std::string stored;
+  bool editorAgain = false;
+  {
+    ModalScript script(
+        {[&stored](QWidget* w) {
+           auto* tap = w->findChild<QLineEdit*>(QString("ctl%1").arg(IDC_GEN_TAP_PASSWORD));
+           ASSERT_NE(tap, nullptr);
+           stored = tap->text().toStdString();
+           Retype(tap, "PAGER");
+           Click(w, ui::IDOK);
+         },
+         Answer(kTapQuestion, Qt::Key_Escape),
+         [&](QWidget* w) {
+           editorAgain = w->windowTitle().toStdString() == "GENERAL";
+           // Nothing left to discard.
+           Retype(w->findChild<QLineEdit*>(QString("ctl%1").arg(IDC_GEN_TAP_PASSWORD)), stored);
+           Press(w, Qt::Key_Escape);
+         }});
+    app_->Frame()->Command(CM_GENERAL);
+  }
+  EXPECT_TRUE(editorAgain);
+  EXPECT_EQ(GetImage(), before);
+
+  {
+    ModalScript script({[](QWidget* w) {
+                          auto* read =
+                              w->findChild<QAbstractButton*>(QString("ctl%1").arg(IDC_PGM_READ));
+                          ASSERT_NE(read, nullptr);
+                          read->setFocus(Qt::TabFocusReason);
+                          Press(w, Qt::Key_W);
+                        },
+                        Answer(link::text::kAskSummary, Qt::Key_Escape)});
+    app_->Frame()->Command(CM_PROGRAM);
+    EXPECT_TRUE(script.Done());
+  }
+  EXPECT_EQ(summary::PWin, nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the programming dialog has ended";
+  EXPECT_EQ(GetImage(), before);
 }
 
 // The summary's page commands on the menu bar grey and ungrey as the pages turn, without a menu
