@@ -366,12 +366,7 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
     if (!ok) return;
   }
   if (kind == PointKind::Analog) {
-    const bool calibrate =
-        cal.binaryMin != shownCal.binaryMin || cal.binaryMax != shownCal.binaryMax ||
-        cal.isSigned != shownCal.isSigned || cal.decimalMin != shownCal.decimalMin ||
-        cal.decimalMax != shownCal.decimalMax || cal.lowSetpoint != shownCal.lowSetpoint ||
-        cal.highSetpoint != shownCal.highSetpoint || cal.hystIndex != shownCal.hystIndex;
-    if (calibrate) {
+    if (cal != shownCal) {
       // As typed into the calibration dialog, accepted with its OK and taken into the editor.
       const CalibCheck check = AcceptCalibration(cal, analog);
       if (!check) {
