@@ -77,12 +77,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-const char* TypeText(std::size_t index, uint8_t type) {
-  if (index < 2) return KindName(PointKind::Internal);
-  const int item = TypeItem(type);
-  return item >= 0 ? kPointTypeNames[item] : kUnusedTypeName;
-}
-
 const char* YesNo(bool value) {
   return value ? "yes" : "no";
 }
