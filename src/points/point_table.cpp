@@ -142,6 +142,23 @@ std::string Words(const char* item) {
   return Upper(item);
 }
 
+// The names a choice cell takes, for its refusal: "A, B, C", or with `last` " or ", "A, B or C".
+template <class Items, class Name>
+std::string NameList(const Items& items, Name name, const char* last = ", ") {
+  std::string out;
+  const std::size_t count = std::size(items);
+  std::size_t n = 0;
+  for (const auto& item : items) {
+    if (n > 0) out += n + 1 == count ? last : ", ";
+    out += name(item);
+    ++n;
+  }
+  return out;
+}
+const char* Itself(const char* name) {
+  return name;
+}
+
 // The longest cell the editor's field of a column holds; 0 where the editor's own check speaks
 // (name, DTMF tag) or the cell is a choice.
 std::size_t CellLimit(Column column) {
@@ -204,7 +221,7 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
     }
     const auto* item = std::find(std::begin(kPointTypeNames), std::end(kPointTypeNames), wanted);
     if (item == std::end(kPointTypeNames)) {
-      refusePoint("type must be DIGITAL, ANALOG, TOTALIZER or COMM WATCH");
+      refusePoint("type must be " + NameList(kPointTypeNames, Itself, " or "));
       return;
     }
     const uint8_t type = TypeForItem(static_cast<int>(item - std::begin(kPointTypeNames)));
@@ -304,7 +321,7 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
         const std::string d = Upper(Trim(cell));
         const auto* item = std::find(std::begin(kDecimalNames), std::end(kDecimalNames), d);
         if (item == std::end(kDecimalNames)) {
-          refusePoint("decimals must be one of XXXXX., XXXX.Y, XXX.YY, XX.YYY, X.YYYY");
+          refusePoint("decimals must be one of " + NameList(kDecimalNames, Itself));
           ok = false;
         } else {
           f.decimals = static_cast<int>(item - std::begin(kDecimalNames));
@@ -344,10 +361,8 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
         for (int k = 0; k < kHysteresisSteps; ++k)
           if (h == kHysteresis[k].text) item = k;
         if (item < 0) {
-          std::string list;
-          for (const HysteresisStep& step : kHysteresis)
-            list += (list.empty() ? "" : ", ") + std::string(step.text);
-          refusePoint("hysteresis must be one of " + list);
+          refusePoint("hysteresis must be one of " +
+                      NameList(kHysteresis, [](const HysteresisStep& s) { return s.text; }));
           ok = false;
         } else {
           cal.hystIndex = item;
