@@ -113,7 +113,7 @@ std::array<std::string, kPointColumnCount> RowOf(const Alarm& p, std::size_t ind
   row[kSetpoint] = f.setpoint;
   row[kDecimals] = f.decimals >= 0 ? kDecimalNames[f.decimals] : "";
   row[kUnits] = UnitsCell(f.units);
-  if (kind == PointKind::Analog) {
+  if (HasField(PointField::Calibration, kind, index)) {
     const CalibForm cal = CalibFormOf(LoadAnalog(p));
     row[kBinaryMin] = cal.binaryMin;
     row[kBinaryMax] = cal.binaryMax;
@@ -374,7 +374,7 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
     }
     if (!ok) return;
   }
-  if (kind == PointKind::Analog) {
+  if (HasField(PointField::Calibration, kind, i)) {
     if (cal != shownCal) {
       // As typed into the calibration dialog, accepted with its OK and taken into the editor.
       const CalibCheck check = AcceptCalibration(cal, analog);
