@@ -324,16 +324,14 @@ AddressResult ParseModicon(std::string_view text, int pointType, bool slave, Ala
     // 20000..30000 (and, on an unused point, 50000 and up) name no register.
     return Refuse("Incorrect register value.");
   }
-  if (slave) {
-    // A slave shows its coils as 0xxxx and its registers as 4xxxx (PlcAddressForEditor): a text
-    // that would show back as another number is refused rather than stored as another register.
-    const long shown = offset + 1 + (type >= kInputRegister ? 40000 : 0);
-    if (shown != value)
-      return Refuse(typeMessage != nullptr ? typeMessage : "Incorrect register value.");
-  }
   const ModiconRegister m(point);
   m.SetType(type);
   m.SetElement(static_cast<uint16_t>(offset));
+  // A slave shows its coils as 0xxxx and its registers as 4xxxx: a text that would show back as
+  // another number is refused rather than stored as another register (`point` is the caller's
+  // copy, so the refusal leaves the record as it was).
+  if (slave && PlcAddressForEditor(point, 2, kModiconSlave) != text)
+    return Refuse(typeMessage != nullptr ? typeMessage : "Incorrect register value.");
   return {};
 }
 

@@ -237,10 +237,6 @@ void Analog::FindPercent() {
   b.hystIndex = found;
 }
 
-int Analog::TranslatePercentindex() const {
-  return HysteresisFor(buf_->hystIndex).percent;
-}
-
 int32_t Analog::Convert1(int32_t raw) const {
   const AnalogBuffer& b = *buf_;
   // The unit's product is 32 bits; 64 bits give the same value wherever that one does not wrap.

@@ -104,10 +104,8 @@ class Analog {
   // Texts to numbers: decimals, engineering integers, scale, raw setpoints and resets.
   void CalibtoAlarm();
   // The hysteresis entry whose reset distance the stored resets hold (the nearest entry when none
-  // gives it exactly, so every entry reads back as itself); beyond the table the entry is kept.
+  // gives it exactly, so every entry reads back as itself); beyond the table the default entry.
   void FindPercent();
-  // The percentage of the buffer's hysteresis entry.
-  int TranslatePercentindex() const;
   // Moves the resets to the span divided by the hysteresis entry's divisor, then shows them.
   void FixHyst();
   // Raw counts to an engineering integer with the buffer's scale and minimums.

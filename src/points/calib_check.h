@@ -21,6 +21,8 @@ struct CalibForm {
   std::string highSetpoint;
   bool isSigned = false;
   int hystIndex = kDefaultHysteresisIndex;  // item of the hysteresis list
+
+  bool operator==(const CalibForm&) const = default;
 };
 
 // The longest text read from each of the six edits.

@@ -239,6 +239,11 @@ const char* KindName(PointKind kind) {
   return kInternalTypeName;
 }
 
+const char* TypeText(std::size_t index, uint8_t type) {
+  if (index >= 2 && TypeItem(type) < 0) return kUnusedTypeName;
+  return KindName(KindFor(index, type));
+}
+
 uint8_t TypeForItem(int item) {
   return item == 3 ? uint8_t{kPointCommWatch} : static_cast<uint8_t>(item);
 }
@@ -285,11 +290,6 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
 
   // Analog, totalizer and comm watch read a word register or an N file.
   WriteDefaultAddress(p, true, plcType, slave ? kHoldingRegister : kInputRegister);
-  auto setScale = [&p](uint8_t b0, uint8_t b1, uint8_t b2) {
-    p.raw[Alarm::kDecPerCount] = b0;
-    p.raw[Alarm::kDecPerCount + 1] = b1;
-    p.raw[Alarm::kDecPerCount + 2] = b2;
-  };
   p.SetBinaryMin(0);
   p.SetDecimalMin(0);
   p.SetUnitMultiplier(0);
@@ -307,20 +307,18 @@ void ApplyTypeDefaults(Alarm& p, uint8_t type, int plcType) {
       struct CountDefaults {
         uint16_t highSet;
         uint16_t decimalMax;
-        uint8_t scale[3];
+        int32_t scale;
         uint16_t highReset;
       };
       const CountDefaults d = type == kPointTotalizer
-                                  ? CountDefaults{0, 9999, {0x02, 0x70, 0xF0}, 1}
-                                  : CountDefaults{static_cast<uint16_t>(slave ? 0 : 1000),
-                                                  9990,
-                                                  {0x02, 0x02, 0x70},
-                                                  2663};  // comm watch
+                                  ? CountDefaults{0, 9999, 0x0270F0, 1}
+                                  : CountDefaults{static_cast<uint16_t>(slave ? 0 : 1000), 9990,
+                                                  0x020270, 2663};  // comm watch
       p.SetLowSetBinary(0);
       p.SetHighSetBinary(d.highSet);
       p.SetDecimalMax(d.decimalMax);
       p.SetLowResetBinary(0);
-      setScale(d.scale[0], d.scale[1], d.scale[2]);
+      p.SetDecPerCount(d.scale);
       p.SetHighResetBinary(d.highReset);
       p.SetAnalogFlags(0);
       break;

@@ -28,6 +28,9 @@ uint8_t TypeForItem(int item);  // item 3 -> 4
 // The name of an editor's kind, as its caption, the points list and the sheet show it: the list
 // item of its type, or "INTERNAL".
 const char* KindName(PointKind kind);
+// The type point `index` shows in the points list and the sheet: the name of its editor's kind,
+// or "UNUSED" for a type with no list item.
+const char* TypeText(std::size_t index, uint8_t type);
 
 // The totalizer's decimal places ("XXXXX." .. "X.YYYY"), item = AnalogFlags.
 inline constexpr int kDecimalItems = 5;

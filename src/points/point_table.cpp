@@ -77,12 +77,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-const char* TypeText(std::size_t index, uint8_t type) {
-  if (index < 2) return KindName(PointKind::Internal);
-  const int item = TypeItem(type);
-  return item >= 0 ? kPointTypeNames[item] : kUnusedTypeName;
-}
-
 const char* YesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -119,7 +113,7 @@ std::array<std::string, kPointColumnCount> RowOf(const Alarm& p, std::size_t ind
   row[kSetpoint] = f.setpoint;
   row[kDecimals] = f.decimals >= 0 ? kDecimalNames[f.decimals] : "";
   row[kUnits] = UnitsCell(f.units);
-  if (kind == PointKind::Analog) {
+  if (HasField(PointField::Calibration, kind, index)) {
     const CalibForm cal = CalibFormOf(LoadAnalog(p));
     row[kBinaryMin] = cal.binaryMin;
     row[kBinaryMax] = cal.binaryMax;
@@ -146,6 +140,23 @@ std::optional<bool> Choice(std::string_view cell, const char* yes, const char* n
 // The words of each unit table in the chooser's spelling, by code.
 std::string Words(const char* item) {
   return Upper(item);
+}
+
+// The names a choice cell takes, for its refusal: "A, B, C", or with `last` " or ", "A, B or C".
+template <class Items, class Name>
+std::string NameList(const Items& items, Name name, const char* last = ", ") {
+  std::string out;
+  const std::size_t count = std::size(items);
+  std::size_t n = 0;
+  for (const auto& item : items) {
+    if (n > 0) out += n + 1 == count ? last : ", ";
+    out += name(item);
+    ++n;
+  }
+  return out;
+}
+const char* Itself(const char* name) {
+  return name;
 }
 
 // The longest cell the editor's field of a column holds; 0 where the editor's own check speaks
@@ -210,7 +221,7 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
     }
     const auto* item = std::find(std::begin(kPointTypeNames), std::end(kPointTypeNames), wanted);
     if (item == std::end(kPointTypeNames)) {
-      refusePoint("type must be DIGITAL, ANALOG, TOTALIZER or COMM WATCH");
+      refusePoint("type must be " + NameList(kPointTypeNames, Itself, " or "));
       return;
     }
     const uint8_t type = TypeForItem(static_cast<int>(item - std::begin(kPointTypeNames)));
@@ -310,7 +321,7 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
         const std::string d = Upper(Trim(cell));
         const auto* item = std::find(std::begin(kDecimalNames), std::end(kDecimalNames), d);
         if (item == std::end(kDecimalNames)) {
-          refusePoint("decimals must be one of XXXXX., XXXX.Y, XXX.YY, XX.YYY, X.YYYY");
+          refusePoint("decimals must be one of " + NameList(kDecimalNames, Itself));
           ok = false;
         } else {
           f.decimals = static_cast<int>(item - std::begin(kDecimalNames));
@@ -350,10 +361,8 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
         for (int k = 0; k < kHysteresisSteps; ++k)
           if (h == kHysteresis[k].text) item = k;
         if (item < 0) {
-          std::string list;
-          for (const HysteresisStep& step : kHysteresis)
-            list += (list.empty() ? "" : ", ") + std::string(step.text);
-          refusePoint("hysteresis must be one of " + list);
+          refusePoint("hysteresis must be one of " +
+                      NameList(kHysteresis, [](const HysteresisStep& s) { return s.text; }));
           ok = false;
         } else {
           cal.hystIndex = item;
@@ -365,13 +374,8 @@ void ImportRow(const std::array<std::string, kPointColumnCount>& cells,
     }
     if (!ok) return;
   }
-  if (kind == PointKind::Analog) {
-    const bool calibrate =
-        cal.binaryMin != shownCal.binaryMin || cal.binaryMax != shownCal.binaryMax ||
-        cal.isSigned != shownCal.isSigned || cal.decimalMin != shownCal.decimalMin ||
-        cal.decimalMax != shownCal.decimalMax || cal.lowSetpoint != shownCal.lowSetpoint ||
-        cal.highSetpoint != shownCal.highSetpoint || cal.hystIndex != shownCal.hystIndex;
-    if (calibrate) {
+  if (HasField(PointField::Calibration, kind, i)) {
+    if (cal != shownCal) {
       // As typed into the calibration dialog, accepted with its OK and taken into the editor.
       const CalibCheck check = AcceptCalibration(cal, analog);
       if (!check) {

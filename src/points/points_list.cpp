@@ -25,11 +25,9 @@ char GroupDigit(uint8_t mask) {
   return '1';
 }
 
-// The type column: the editor's name of the point's kind, in 12 characters; "" for a point no
-// editor names (unused, damaged types).
-std::string TypePiece(const Alarm& p, std::size_t index) {
-  if (index >= 2 && TypeItem(p.Type()) < 0) return "";
-  std::string text = std::string(" ") + KindName(KindFor(index, p.Type()));
+// The type column, 12 characters: the editor's name of the point's kind, or UNUSED.
+std::string TypePiece(const char* name) {
+  std::string text = std::string(" ") + name;
   text.resize(12, ' ');
   return text;
 }
@@ -89,12 +87,10 @@ std::vector<RowPiece> PointRow(const Alarm& p, std::size_t index, int plcType) {
   row.push_back({name, RowColor::Cyan, RowColor::Yellow});
   row.push_back(
       {std::string("  ") + GroupDigit(p.GroupMask()) + " ", RowColor::Cyan, RowColor::Yellow});
-  const std::string type = TypePiece(p, index);
-  if (type.empty()) {
-    row.push_back({" UNUSED     ", RowColor::Yellow, RowColor::White});
-    return row;
-  }
-  row.push_back({type, RowColor::Yellow, RowColor::White});
+  // A point no editor names (unused, damaged types) shows no more than its type.
+  const bool unused = index >= 2 && TypeItem(p.Type()) < 0;
+  row.push_back({TypePiece(TypeText(index, p.Type())), RowColor::Yellow, RowColor::White});
+  if (unused) return row;
   row.push_back({NodePiece(p, index, plcType), RowColor::Yellow, RowColor::White});
   row.push_back({AddressPiece(p, index, plcType), RowColor::Yellow, RowColor::White});
   row.push_back({SettingsPiece(p, index), RowColor::Cyan, RowColor::Cyan});

@@ -282,7 +282,7 @@ TEST(AnalogTest, DamagedRecordsConvertWithoutFaulting) {
   // An entry outside the list stands for 10 %.
   AnalogBuffer outside = LoadAnalog(base);
   outside.hystIndex = 42;
-  EXPECT_EQ(Analog(&outside).TranslatePercentindex(), 10);
+  EXPECT_EQ(outside.HystPercent(), 10);
   Analog(&outside).FixHyst();
   EXPECT_EQ(outside.lowResetRaw - outside.lowSetRaw, 409);
 

@@ -161,6 +161,31 @@ TEST_F(PointTableTest, RefusedRowsAreAllReportedAndNothingChanges) {
   EXPECT_EQ(Points(), prepared);
 }
 
+// A choice cell that names no choice is refused with every choice it takes.
+TEST_F(PointTableTest, RefusedChoicesListWhatTheCellTakes) {
+  CreateData{kModiconExample};
+  alm[10].SetType(kPointTotalizer);
+  const auto before = Points();
+  const struct {
+    const char* csv;
+    const char* refusal;
+  } cases[] = {
+      {"point,type\n3,PUMP\n",
+       "in.csv:2: Point 3: type must be DIGITAL, ANALOG, TOTALIZER or COMM WATCH"},
+      {"point,decimals\n11,XX.Y\n",
+       "in.csv:2: Point 11: decimals must be one of XXXXX., XXXX.Y, XXX.YY, XX.YYY, X.YYYY"},
+      {"point,hysteresis\n5,3%\n",
+       "in.csv:2: Point 5: hysteresis must be one of 1%, 2%, 4%, 5%, 8%, 10%, 12%, 15%, 20%, 25%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csv);
+    const ImportResult r = Import(c.csv);
+    EXPECT_TRUE(r.malformed.empty()) << r.malformed;
+    EXPECT_EQ(r.refused, std::vector<std::string>{c.refusal});
+  }
+  EXPECT_EQ(Points(), before);
+}
+
 TEST_F(PointTableTest, MalformedSheetsGiveOneLineNamingIt) {
   CreateData{kModiconExample};
   const auto before = Points();
