@@ -21,6 +21,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -61,14 +62,18 @@ void CheckOutput(const std::string& out, const char* what = "the output");
 // long transfer.
 void CheckOutputFile(const std::string& out);
 
-// Flushes stdout, failing when the output could not be written (a closed pipe, a full disk).
-void FlushStdout();
+// Flushes stdout, failing when the output could not be written (a closed pipe, a full disk); the
+// failure names `subject`.
+void FlushStdout(std::string_view subject = "stdout");
 // Writes `text` to `out`, or to stdout when `out` is empty or "-"; fails on a write error with its
 // cause. A file is replaced in one step and never when it is one of the command's databases; a
 // FIFO or a device takes the text as a stream.
 void WriteOutput(const std::string& text, const std::string& out);
-// The whole of the file `in`, or a failure naming it.
-std::string ReadInput(const std::string& in);
+// The file `in` opened for reading, or a failure naming it; `folder` is the reason given when `in`
+// is a folder.
+std::ifstream OpenInput(const std::string& in, std::string_view folder = "Is a directory");
+// The whole of the file `in`, or a failure naming it (`folder` as for OpenInput).
+std::string ReadInput(const std::string& in, std::string_view folder = "Is a directory");
 
 // An import that refused some of its items: prints each refusal, then "kvr: FILE: not changed,
 // N <items> refused" (`one`/`many`, e.g. "row was"/"rows were"), and exits with status 1.

@@ -1,10 +1,8 @@
 // `kvr dirs export|import`: the call-out directories A to F as text, one line per directory line,
 // so a site's call-out lists can be reviewed, kept in version control and copied between sites.
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command.h"
@@ -25,9 +23,7 @@ void Export(const std::string& file, const std::string& out) {
 
 void Import(const std::string& file, const std::string& in) {
   kvr::cli::LoadDatabase(file);
-  std::error_code ec;
-  if (std::filesystem::is_directory(in, ec)) kvr::cli::Fail(in, "is a folder, not a text file");
-  const std::string text = kvr::cli::ReadInput(in);
+  const std::string text = kvr::cli::ReadInput(in, "is a folder, not a text file");
 
   const kvr::DirTextImport result = kvr::ImportDirectoriesText(text, in);
   for (const std::string& warning : result.warnings) std::cerr << warning << '\n';

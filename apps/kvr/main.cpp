@@ -80,9 +80,9 @@ void CheckOutputFile(const std::string& out) {
   if (const auto failure = files::CheckTarget(out)) Fail(out, failure->cause);
 }
 
-void FlushStdout() {
+void FlushStdout(std::string_view subject) {
   std::cout.flush();
-  if (!std::cout) Fail("stdout", "cannot write the output");
+  if (!std::cout) Fail(subject, "cannot write the output");
 }
 
 namespace {
@@ -127,11 +127,16 @@ void WriteOutput(const std::string& text, const std::string& out) {
   if (!files::WriteFile(out, text, &cause, options)) Fail(out, cause);
 }
 
-std::string ReadInput(const std::string& in) {
+std::ifstream OpenInput(const std::string& in, std::string_view folder) {
   std::error_code ec;
-  if (std::filesystem::is_directory(in, ec)) Fail(in, "Is a directory");
+  if (std::filesystem::is_directory(in, ec)) Fail(in, folder);
   std::ifstream stream(in, std::ios::binary);
   if (!stream) Fail(in, "cannot open the file");
+  return stream;
+}
+
+std::string ReadInput(const std::string& in, std::string_view folder) {
+  std::ifstream stream = OpenInput(in, folder);
   std::string text((std::istreambuf_iterator<char>(stream)), {});
   if (stream.bad()) Fail(in, "cannot read the file");
   return text;

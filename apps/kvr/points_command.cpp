@@ -1,6 +1,5 @@
 // `kvr points list|export|import`: the 110 points of a database as the points list shows them,
 // and as a CSV spreadsheet and back.
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -31,10 +30,7 @@ void Export(const std::string& file, const std::string& out) {
 void Import(const std::string& file, const std::string& in) {
   kvr::cli::LoadDatabase(file);
   // The sheet is read row by row from the file, so its size costs no memory.
-  std::error_code ec;
-  if (std::filesystem::is_directory(in, ec)) kvr::cli::Fail(in, "is a folder, not a CSV sheet");
-  std::ifstream stream(in, std::ios::binary);
-  if (!stream) kvr::cli::Fail(in, "cannot open the file");
+  std::ifstream stream = kvr::cli::OpenInput(in, "is a folder, not a CSV sheet");
 
   kvr::ImportResult result;
   try {

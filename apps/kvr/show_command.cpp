@@ -31,8 +31,7 @@ void AddShow(CLI::App& app) {
       std::cout << "Database " << kvr::show::Printable(*file) << "\n\n"
                 << kvr::show::FormatDatabase();
     }
-    std::cout.flush();
-    if (!std::cout) kvr::cli::Fail(*file, "cannot write the output");
+    kvr::cli::FlushStdout(*file);
   });
 }
 

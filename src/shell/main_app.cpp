@@ -181,10 +181,6 @@ int Main::AskSaveBeforeOpen() {
                         ui::Buttons::YesNo, ui::Icon::Question);
 }
 
-bool Main::DataGone() {
-  return AskSaveBeforeOpen() == ui::IDYES;
-}
-
 void Main::CmFileOpen() {
   // The answer to the save question does not stop the Open, whatever Save As does; Escape on
   // it backs out of the Open.

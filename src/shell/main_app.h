@@ -56,8 +56,6 @@ class Main {
   bool CeFileSave() const;
   bool CeFileSaveAs() const;
   bool CeClearDbase() const;
-  // True when the database has unsaved changes and the user wants them saved.
-  virtual bool DataGone();
   // True when the name in the file dialog data has a ".dat" extension (see the file commands).
   bool CheckFileExt() const;
 

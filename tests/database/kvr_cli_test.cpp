@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,35 +19,16 @@
 #include "database/examples.h"
 #include "pdf_tools.h"
 #include "test_util.h"
+#include "tool_run.h"
 
 namespace kvr {
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using testing::Slurp;
+using testing::ToolRun;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the tool with `args` (already shell-quoted) and collects its output; `prefix` runs it
-// through another command (timeout, setpriv).
 ToolRun Kvr(const test::ScratchDir& tmp, const std::string& args, const std::string& prefix = "") {
-  const std::string out = tmp.File("stdout.txt");
-  const std::string err = tmp.File("stderr.txt");
-  const std::string command =
-      prefix + "'" + KVR_TOOL + "' " + args + " >'" + out + "' 2>'" + err + "'";
-  int status = std::system(command.c_str());
-  ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
+  return testing::RunTool(KVR_TOOL, tmp, args, prefix);
 }
 
 TEST(KvrCliTest, NewWritesWhatSaveWouldWriteForEveryKind) {

@@ -26,12 +26,14 @@ inline std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// `tool` with `args` (already quoted for the shell), its output kept in files of `tmp`.
-inline ToolRun RunTool(const std::string& tool, const ScratchDir& tmp, const std::string& args) {
+// `tool` with `args` (already quoted for the shell), its output kept in files of `tmp`; `prefix`
+// runs it through another command (timeout, setpriv).
+inline ToolRun RunTool(const std::string& tool, const ScratchDir& tmp, const std::string& args,
+                       const std::string& prefix = "") {
   const std::string out = tmp.File("stdout.txt");
   const std::string err = tmp.File("stderr.txt");
   const std::string command =
-      "'" + tool + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+      prefix + "'" + tool + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   std::remove(out.c_str());

@@ -179,8 +179,7 @@ bool AtomicFile::Open(const std::string& given, const WriteOptions& options) {
   if (fd_ < 0) {
     const int err = options.unnamedFirst ? errno : EOPNOTSUPP;
     if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL && err != ENOENT) {
-      const FileFailure f = FolderErrno(err);
-      return Fail(f.code, f.cause);
+      return FailFolder(err);
     }
     for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
       const std::string name = TempName();
@@ -190,8 +189,7 @@ bool AtomicFile::Open(const std::string& given, const WriteOptions& options) {
       if (fd_ >= 0) {
         tempName_ = name;
       } else if (errno != EEXIST && errno != EINTR) {
-        const FileFailure f = FolderErrno(errno);
-        return Fail(f.code, f.cause);
+        return FailFolder(errno);
       }
     }
     if (fd_ < 0) return FailErrno(EEXIST);
@@ -225,6 +223,11 @@ bool AtomicFile::Fail(int code, std::string cause) {
 
 bool AtomicFile::FailErrno(int code) {
   const FileFailure f = Errno(code);
+  return Fail(f.code, f.cause);
+}
+
+bool AtomicFile::FailFolder(int code) {
+  const FileFailure f = FolderErrno(code);
   return Fail(f.code, f.cause);
 }
 
@@ -265,8 +268,7 @@ bool AtomicFile::Commit() {
     if (!replace_) {
       // Linking in fails when a file is there already: nothing is ever replaced.
       if (!LinkUnnamed(fd_, folderFd_, name_)) {
-        const FileFailure f = FolderErrno(errno);
-        return Fail(f.code, f.cause);
+        return FailFolder(errno);
       }
       ::close(fd_);
       fd_ = -1;
@@ -278,8 +280,7 @@ bool AtomicFile::Commit() {
       if (LinkUnnamed(fd_, folderFd_, name)) {
         tempName_ = name;
       } else if (errno != EEXIST) {
-        const FileFailure f = FolderErrno(errno);
-        return Fail(f.code, f.cause);
+        return FailFolder(errno);
       }
     }
     if (tempName_.empty()) return FailErrno(EEXIST);
@@ -289,8 +290,7 @@ bool AtomicFile::Commit() {
   if (::close(fd) != 0) return FailErrno(errno);
   if (replace_) {
     if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0) {
-      const FileFailure f = FolderErrno(errno);
-      return Fail(f.code, f.cause);
+      return FailFolder(errno);
     }
   } else if (::linkat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str(), 0) == 0) {
     (void)::unlinkat(folderFd_, tempName_.c_str(), 0);
@@ -308,8 +308,7 @@ bool AtomicFile::Commit() {
         err = errno;
       }
     }
-    const FileFailure f = FolderErrno(err);
-    return Fail(f.code, f.cause);
+    return FailFolder(err);
   }
   tempName_.clear();
   return Finish();

@@ -77,6 +77,8 @@ class AtomicFile {
  private:
   bool Fail(int code, std::string cause);
   bool FailErrno(int code);
+  // A failure to create or name a file in the folder (a refusal there is the folder's fault).
+  bool FailFolder(int code);
   bool Open(const std::string& given, const WriteOptions& options);
   bool Finish();
 

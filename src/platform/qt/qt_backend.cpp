@@ -360,8 +360,7 @@ bool QtBackend::PrintToPdf(ui::Printout& printout, const std::string& path) {
   if (!ok || !file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (bytes.isEmpty()) return false;
-  std::string cause;
-  return files::WriteFile(path, std::string_view(bytes.constData(), bytes.size()), &cause);
+  return files::WriteFile(path, std::string_view(bytes.constData(), bytes.size()), nullptr);
 }
 
 bool QtBackend::ShowHelp(ui::Owner* owner, const std::string& file, ui::HelpCommand command,
