@@ -29,9 +29,6 @@ WarningSections CollectWarnings();
 // Every warning in order, without the blank separators of the page.
 std::vector<std::string> ConfigurationWarnings();
 
-// True for the blank lines the Warnings page puts between its sections.
-bool IsWarningSeparator(const std::string& line);
-
 // True for the characters that end a command argument in a stored directory.
 bool CheckChar(char c);
 
