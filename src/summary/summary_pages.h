@@ -15,6 +15,8 @@ namespace kvr::summary {
 inline constexpr const char* kHeader = "KVR Alarm Reporting Unit  ---  Vantrel Engineering Ltd.";
 // The font the pages are drawn in, on screen, on paper and in a PDF.
 inline const ui::Font kPageFont{"Courier New", 8};
+// The summary window's width: the pages are laid out for it.
+inline constexpr int kWindowWidth = 720;
 // A page holds this many lines; the Points, Directories and Warnings pages break after it.
 inline constexpr int kLinesPerPage = 50;
 

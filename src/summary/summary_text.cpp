@@ -10,9 +10,7 @@ namespace kvr::summary {
 
 namespace {
 
-// The window's width, and where the Directories page starts its lines and what it leaves free at
-// the right.
-constexpr int kWindowWidth = 720;
+// Where the Directories page starts its lines and what it leaves free at the right.
 constexpr int kLineLeft = 30;
 constexpr int kRightMargin = 10;
 
