@@ -33,14 +33,7 @@ constexpr int kPlcTypes[] = {kModiconMaster, kModiconSlave, kSlc500Master, kPlc5
 
 // The editors run on the in-memory user interface while this object lives; the installed one
 // (the desktop's, when there is one) comes back afterwards.
-class QuietUi : public headless::HeadlessBackend {
- public:
-  QuietUi() : previous_(ui::InstalledBackend()) { ui::SetBackend(this); }
-  ~QuietUi() override { ui::SetBackend(previous_); }
-
- private:
-  ui::Backend* previous_;
-};
+using QuietUi = headless::TestUi;
 
 // The records and the flags an editor sets, put back when this object goes.
 class KeepRecords {
