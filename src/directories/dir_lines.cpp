@@ -15,16 +15,12 @@ namespace {
 constexpr char kFiveToneLetter = 'F';
 constexpr char kFiveToneEnd = 'U';  // the writer's only "U": the end of a 5 Tone argument
 
-bool Printable(char c) {
-  return c >= 0x20 && c < 0x7F;
-}
-
 // The argument without the bytes no editor can type (control bytes, DEL, bytes above 127 once a
 // TAP argument's bit 7 is cleared); true in `dropped` when it lost any.
 std::string PrintableOnly(const std::string& argument, bool& dropped) {
   std::string out;
   for (char c : argument) {
-    if (Printable(c))
+    if (IsTypable(c))
       out.push_back(c);
     else
       dropped = true;

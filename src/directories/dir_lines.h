@@ -34,6 +34,11 @@ inline constexpr const char* kDirTitle =
 
 // Longest display text of a line the window shows (120 columns less the 2-column margin).
 constexpr std::size_t kLineTextMax = 118;
+// The bytes an operator can type into a command's value: printable ASCII.
+inline bool IsTypable(char c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
 // Bytes the commands and arguments of all lines may take, so that the line ends and the
 // terminating NUL still fit in the 256-byte block.
 constexpr int kFillMax = 252;

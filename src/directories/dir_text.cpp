@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "database/database.h"
@@ -143,8 +142,7 @@ DirTextImport ImportDirectoriesText(std::string_view text, std::string_view file
       number = number * 10 + (row[i] - '0');
     }
     // Every byte must be one an operator can type: a NUL or a control byte would cut the line.
-    const auto bad =
-        std::find_if(row.begin(), row.end(), [](char c) { return c < 0x20 || c >= 0x7F; });
+    const auto bad = std::find_if(row.begin(), row.end(), [](char c) { return !IsTypable(c); });
     std::string badByte;
     if (bad != row.end()) {
       char code[48];

@@ -21,7 +21,7 @@ std::string ExportDirectoriesText(std::vector<std::string>* damaged = nullptr);
 inline constexpr const char* kDamagedExportNote =
     " is damaged; the text shows it as the directory window reads it";
 // Lines of a text that name a directory line; more cannot fit six directories of 20 lines.
-constexpr int kMaxTextLines = 6 * 20;
+constexpr int kMaxTextLines = static_cast<int>(kDirectoryCount * kDirLines);
 inline constexpr const char* kLineTooWideMessage =
     "This directory line has too many entries - it would be wider than 118 characters.";
 

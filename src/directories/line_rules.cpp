@@ -194,7 +194,7 @@ bool IsDigits(const std::string& text) {
 int SlotWithUntypableByte(const Editline& line) {
   for (int s = 0; s <= kLastSlot; ++s)
     for (char c : line.value[static_cast<std::size_t>(s)])
-      if (c < 0x20 || c >= 0x7F) return s;
+      if (!IsTypable(c)) return s;
   return -1;
 }
 

@@ -1,7 +1,6 @@
 #include "site/fields.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "points/point_table.h"
@@ -15,19 +14,16 @@ using namespace resources;
 namespace {
 
 std::vector<Field> MakeShiftFields() {
-  std::vector<Field> fields;
-  static std::vector<std::string> keys;  // the key texts live as long as the table
-  keys.reserve(8);
-  fields.push_back({"shift_change_code", FieldKind::Text, {IDC_SHIFT_CODE}});
+  static const char* const kStartKeys[kShiftCount] = {"shift_1_start_time", "shift_2_start_time",
+                                                      "shift_3_start_time", "shift_4_start_time"};
+  static const char* const kDaysKeys[kShiftCount] = {"shift_1_days", "shift_2_days", "shift_3_days",
+                                                     "shift_4_days"};
+  std::vector<Field> fields = {{"shift_change_code", FieldKind::Text, {IDC_SHIFT_CODE}}};
   for (int s = 0; s < static_cast<int>(kShiftCount); ++s) {
-    const std::string n = std::to_string(s + 1);
-    keys.push_back("shift_" + n + "_start_time");
-    fields.push_back(
-        {keys.back().c_str(), FieldKind::StartTime, {ShiftHourId(s), ShiftMinuteId(s)}});
-    keys.push_back("shift_" + n + "_days");
+    fields.push_back({kStartKeys[s], FieldKind::StartTime, {ShiftHourId(s), ShiftMinuteId(s)}});
     std::vector<int> days;
     for (int d = 0; d < 7; ++d) days.push_back(ShiftDayId(s, d));
-    fields.push_back({keys.back().c_str(), FieldKind::Days, days});
+    fields.push_back({kDaysKeys[s], FieldKind::Days, days});
   }
   return fields;
 }
@@ -44,9 +40,9 @@ std::vector<Field> MakeGroupFields() {
       {"auto_ack", FieldKind::Check, {IDC_GRP_AUTO_ACK}},
       {"ack_request", FieldKind::Check, {IDC_GRP_ACK_REQUEST}},
   };
-  static const char* const kKeys[4] = {"shift_1_directory", "shift_2_directory",
-                                       "shift_3_directory", "shift_4_directory"};
-  for (int s = 0; s < 4; ++s) {
+  static const char* const kKeys[kShiftCount] = {"shift_1_directory", "shift_2_directory",
+                                                 "shift_3_directory", "shift_4_directory"};
+  for (int s = 0; s < static_cast<int>(kShiftCount); ++s) {
     std::vector<int> ids;
     for (int d = 0; d < static_cast<int>(kDirectoryCount); ++d) ids.push_back(GroupDirId(s, d));
     fields.push_back({kKeys[s], FieldKind::Radio, ids});

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <functional>
 
 #include "database/database.h"
 #include "database/examples.h"
 #include "database/field_text.h"
+#include "directories/dir_lines.h"
 #include "directories/dir_text.h"
 #include "general/general_dialog.h"
 #include "general/general_rules.h"
@@ -32,14 +33,7 @@ constexpr int kPlcTypes[] = {kModiconMaster, kModiconSlave, kSlc500Master, kPlc5
 
 // The editors run on the in-memory user interface while this object lives; the installed one
 // (the desktop's, when there is one) comes back afterwards.
-class QuietUi : public headless::HeadlessBackend {
- public:
-  QuietUi() : previous_(ui::InstalledBackend()) { ui::SetBackend(this); }
-  ~QuietUi() override { ui::SetBackend(previous_); }
-
- private:
-  ui::Backend* previous_;
-};
+using QuietUi = headless::TestUi;
 
 // The records and the flags an editor sets, put back when this object goes.
 class KeepRecords {
@@ -143,19 +137,13 @@ void ReadPoints(Document& doc) {
 }
 
 void ReadDirectories(Document& doc) {
+  // Each used line as the directories' text export writes it after "A1 ".
   std::array<std::vector<std::string>, kDirectoryCount> lines;
-  // "A1 [DIAL]5553817 [VOICE]": the letter, the line number, a blank, the line's text.
-  const std::string text = ExportDirectoriesText();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    const auto blank = line.find(' ');
-    if (line.empty() || line[0] < 'A' || line[0] > 'F' || blank == std::string::npos) continue;
-    lines[line[0] - 'A'].push_back(line.substr(blank + 1));
-  }
+  for (std::size_t d = 0; d < kDirectoryCount; ++d)
+    for (const DirLine& line : ReadDirLines(dir[d])) {
+      if (!line.Used()) break;
+      lines[d].push_back(LineText(line).substr(1));
+    }
   Table t;
   t.name = t.section = "directories";
   t.comment = "Call-out directories: the directory windows A to F, one text per line";

@@ -21,7 +21,6 @@ namespace {
 
 // The window's font sets the line height; the pages are drawn in the page font.
 const ui::Font kLargeFont{"Courier New", 10};
-constexpr int kWindowWidth = 720;
 constexpr int kWindowLines = 25;
 constexpr int kScrollLines = 70;
 

@@ -77,15 +77,9 @@ std::string AddressColumn(const Alarm& a, std::size_t index, int plcType) {
   return text;
 }
 
-// The argument bytes of a directory command as shown: DTMF decoded after P, Q and Z, bit 7
-// cleared after H.
-std::string ShownArgument(char letter, const std::string& bytes) {
-  if (IsDtmfCommand(letter)) return FromDtmfCode(bytes);
-  if (letter == 'H') {
-    std::string t = bytes;
-    for (char& c : t) c = static_cast<char>(c & 0x7F);
-    return t;
-  }
+// The argument bytes of a TAP command as shown: bit 7 cleared.
+std::string TapArgument(std::string bytes) {
+  for (char& c : bytes) c = static_cast<char>(c & 0x7F);
   return bytes;
 }
 
@@ -130,7 +124,7 @@ void DirectoryWarnings(std::size_t n, std::vector<std::string>& out) {
     if (c == 'P' || c == 'Q' || c == 'Z' || c == 'T' || c == 'F')
       arg = FromDtmfCode(bytes);
     else if (c == 'H')
-      arg = ShownArgument('H', bytes);
+      arg = TapArgument(bytes);
     else
       arg = bytes;
     const std::string at = name + ", Line " + std::to_string(line);
@@ -244,6 +238,11 @@ std::vector<std::string> AnalogDetails(const Alarm& a) {
           "Low Reset: " + buffer.lowResetText + " (Low Setpoint +" + percent,
           "High Setpoint: " + SetDecimal(buffer.highSetpoint, d),
           "High Reset: " + buffer.highResetText + " (High Setpoint -" + percent};
+}
+
+// True for the blank lines the Warnings page puts between its sections.
+bool IsWarningSeparator(const std::string& line) {
+  return line.find_first_not_of(' ') == std::string::npos;
 }
 
 }  // namespace
@@ -633,10 +632,6 @@ void SummaryPages::DrawWarnings(ui::DC& dc) {
       return;
     }
   }
-}
-
-bool IsWarningSeparator(const std::string& line) {
-  return line.find_first_not_of(' ') == std::string::npos;
 }
 
 }  // namespace kvr::summary

@@ -15,6 +15,8 @@ namespace kvr::summary {
 inline constexpr const char* kHeader = "KVR Alarm Reporting Unit  ---  Vantrel Engineering Ltd.";
 // The font the pages are drawn in, on screen, on paper and in a PDF.
 inline const ui::Font kPageFont{"Courier New", 8};
+// The summary window's width: the pages are laid out for it.
+inline constexpr int kWindowWidth = 720;
 // A page holds this many lines; the Points, Directories and Warnings pages break after it.
 inline constexpr int kLinesPerPage = 50;
 
@@ -28,9 +30,6 @@ struct WarningSections {
 WarningSections CollectWarnings();
 // Every warning in order, without the blank separators of the page.
 std::vector<std::string> ConfigurationWarnings();
-
-// True for the blank lines the Warnings page puts between its sections.
-bool IsWarningSeparator(const std::string& line);
 
 // True for the characters that end a command argument in a stored directory.
 bool CheckChar(char c);

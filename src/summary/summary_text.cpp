@@ -10,19 +10,20 @@ namespace kvr::summary {
 
 namespace {
 
-// The window's width, and where the Directories page starts its lines and what it leaves free at
-// the right.
-constexpr int kWindowWidth = 720;
+// Where the Directories page starts its lines and what it leaves free at the right.
 constexpr int kLineLeft = 30;
 constexpr int kRightMargin = 10;
 
-}  // namespace
-
+// The width, in the pages' units, that the widest line a page may hold needs: the window's 720,
+// or more where a directory line of kLineTextMax characters runs past it. `dc` measures in the
+// pages' units.
 int PageWidth(ui::DC& dc) {
   dc.SelectFont(kPageFont);
   const int widest = dc.GetTextExtent(std::string(kLineTextMax, 'W')).cx;
   return std::max(kWindowWidth, kLineLeft + widest + kRightMargin);
 }
+
+}  // namespace
 
 void DrawFitted(ui::DC& dc, const std::function<void(ui::DC&)>& draw) {
   const int deviceWidth = std::max(1, dc.DeviceSize().cx);

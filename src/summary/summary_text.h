@@ -21,11 +21,6 @@ std::vector<Section> SectionsOf(Section section);
 // `pages` is left on the last page. Returns the number of pages.
 int LayOutPages(SummaryPages& pages, Section section);
 
-// The width, in the pages' units, that the widest line a page may hold needs: the window's 720,
-// or more where a directory line of kLineTextMax characters runs past it. `dc` measures in the
-// pages' units.
-int PageWidth(ui::DC& dc);
-
 // Draws a page (`draw` draws it in the pages' units) onto a printed or PDF page `dc`, scaled so
 // that the page's widest possible line fits the width of `dc`; the page font is selected.
 void DrawFitted(ui::DC& dc, const std::function<void(ui::DC&)>& draw);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/dc.h"
+#include "summary/summary_pages.h"
 
 namespace kvr::summary {
 
@@ -27,7 +28,7 @@ class TextGridDC final : public ui::DC {
   void SetPen(ui::Color, int) override {}
   void MoveTo(int, int) override {}
   void LineTo(int, int) override {}
-  ui::Size DeviceSize() override { return {720, 60 * kCellHeight}; }
+  ui::Size DeviceSize() override { return {kWindowWidth, 60 * kCellHeight}; }
   int DotsPerInch() override { return 72; }
 
   // The page as text: its rows with trailing blanks removed, blank rows at the end dropped.

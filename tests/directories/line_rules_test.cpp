@@ -355,7 +355,7 @@ TEST(LineRulesTest, OkRefusesBytesNoKeyboardTypes) {
       {"PV", {"5553817\0junk"s}, 0},      {"PV", {"555\t3817"}, 0},
       {"RWV", {"", "5\0"s}, 1},           {"RQV", {"", "12\0"s}, 1},
       {"ZVQ", {"555\0"s, "", "9"}, 0},    {"PH", {"1", "\0"s}, 1},
-      {"PH", {"1", "12\x80"}, 1},         {"RF", {"", ".2\x7f517"}, 1},
+      {"PH", {"1", "12\x80"}, 1},         {"RF", {"", ".2\177517"}, 1},
       {"RT", {"", "123.4/567.8\x0c"}, 1}, {"RVQ", {"", "", "1\n2"}, 2},
   };
   for (const Case& c : cases) {
@@ -368,7 +368,7 @@ TEST(LineRulesTest, OkRefusesBytesNoKeyboardTypes) {
     EXPECT_EQ(finding->message, kUntypableMessage);
     EXPECT_EQ(finding->slot, c.slot);
   }
-  std::string tone = ".2\0517"s;
+  std::string tone = ".2\000517"s;
   EXPECT_NE(CheckFiveTone(tone), "");
 }
 

@@ -4,20 +4,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "scratch_dir.h"
 #include "sim_process.h"
+#include "tool_run.h"
 
 namespace kvr::test {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -63,7 +58,7 @@ TEST_F(SiteCli, ExportThenImportGivesTheSameFileForEveryKind) {
                            "plc5-example", "cleared"}) {
     SCOPED_TRACE(kind);
     const std::string dat = New(kind);
-    EXPECT_EQ(FileText(RoundTrip(dat)), FileText(dat));
+    EXPECT_EQ(testing::Slurp(RoundTrip(dat)), testing::Slurp(dat));
   }
 }
 
@@ -76,7 +71,7 @@ TEST_F(SiteCli, ExportThenImportGivesTheSameFileAfterThePointAndDirectoryImports
   ASSERT_EQ(RunKvr({"points", "import", dat, File("points.csv")}).status, 0);
   WriteText(File("dirs.txt"), "C1 [DIAL]5553817 [VOICE]\nC2 [RADIO] [VOICE]\n");
   ASSERT_EQ(RunKvr({"dirs", "import", dat, File("dirs.txt")}).status, 0);
-  EXPECT_EQ(FileText(RoundTrip(dat)), FileText(dat));
+  EXPECT_EQ(testing::Slurp(RoundTrip(dat)), testing::Slurp(dat));
 }
 
 TEST_F(SiteCli, ARefusedDocumentLeavesTheFileAsItWas) {
@@ -87,7 +82,7 @@ TEST_F(SiteCli, ARefusedDocumentLeavesTheFileAsItWas) {
   WriteText(toml, Replaced(Replaced(e.out, "address = \"30005\"", "address = \"99999x\""),
                            "site_name = \"DADE RARUV 1\"", "site_name = 42"));
   const std::string target = New("plc5");
-  const std::string before = FileText(target);
+  const std::string before = testing::Slurp(target);
 
   const CliResult r = RunKvr({"import", toml, "-o", target});
   EXPECT_EQ(r.status, 1);
@@ -99,7 +94,7 @@ TEST_F(SiteCli, ARefusedDocumentLeavesTheFileAsItWas) {
   EXPECT_NE(r.err.find("kvr: " + target + ": not changed, 2 settings were refused"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(FileText(target), before);
+  EXPECT_EQ(testing::Slurp(target), before);
 }
 
 // kvr show of a database built from a document edited by hand: the edited settings changed,
@@ -144,7 +139,7 @@ TEST_F(SiteCli, DiffExitsAsDiffDoes) {
   EXPECT_EQ(same.out, "");
 
   WriteText(File("visit.toml"),
-            Replaced(Replaced(FileText(File("site.toml")), "name = \"COOLING H2O FLOW\"",
+            Replaced(Replaced(testing::Slurp(File("site.toml")), "name = \"COOLING H2O FLOW\"",
                               "name = \"COOLING WATER\""),
                      "tone_dialling = true", "tone_dialling = false"));
   const CliResult differ = RunKvr({"diff", File("site.toml"), File("visit.toml")});
@@ -157,7 +152,7 @@ TEST_F(SiteCli, DiffExitsAsDiffDoes) {
   EXPECT_NE(json.out.find("\"path\": \"point 5 name\""), std::string::npos) << json.out;
 
   WriteText(File("bad.toml"),
-            Replaced(FileText(File("site.toml")), "parity = \"Even\"", "parity = \"Evens\""));
+            Replaced(testing::Slurp(File("site.toml")), "parity = \"Even\"", "parity = \"Evens\""));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"diff", a, File("missing.dat")},
         std::vector<std::string>{"diff", File("bad.toml"), a},
