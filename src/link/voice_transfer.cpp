@@ -84,7 +84,6 @@ Outcome LinkEngine::OpenVoiceFile() {
     return refuse(text::kVoiceNotValid);
   }
   packetCount_ = static_cast<int>(length / packet);
-  voiceSlot_ = 0;
   return Outcome::Success;
 }
 
