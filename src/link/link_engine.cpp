@@ -6,14 +6,10 @@
 
 #include "link/frames.h"
 #include "link/read_operation.h"
-#include "link/shared_steps.h"
 #include "link/voice_commands.h"
 #include "link/write_operation.h"
 
 namespace kvr::link {
-
-using platform::Deadline;
-using platform::WriteState;
 
 LinkEngine::LinkEngine(platform::SerialPort& port, LinkUi& ui, ImageStore& store,
                        platform::Clock& clock)
@@ -40,11 +36,6 @@ bool LinkEngine::CheckWarnings() {
   if (!*check) return false;
   ui_.ShowSummary();
   return !ui_.AskQuestion(text::kAskContinue);
-}
-
-void LinkEngine::PrepareData() {
-  LoadImage(dataBuffer_.data());
-  packetCount_ = kDatabasePackets;
 }
 
 void LinkEngine::LoadImage(uint8_t* to) {
@@ -87,7 +78,6 @@ Outcome LinkEngine::Send(int kind) {
     ui_.CloseDialog();
     return Outcome::Declined;
   }
-  transferKind_ = kind;
   if (kind == kVoiceKind) {
     if (const Outcome opened = OpenVoiceFile(); opened != Outcome::Success) return opened;
   }
@@ -114,12 +104,7 @@ Outcome LinkEngine::Send(int kind) {
 
 Outcome LinkEngine::Receive(int kind) {
   ForgetResult();
-  transferKind_ = kind;
-  packetIndex_ = 0;
-  if (kind == kVoiceKind) {
-    if (!CreateVoiceTemp()) return Outcome::FileError;
-    voiceSlot_ = 0;
-  }
+  if (kind == kVoiceKind && !CreateVoiceTemp()) return Outcome::FileError;
   const bool voice = kind == kVoiceKind;
   ReadSink sink;
   sink.voice = voice;
@@ -142,14 +127,12 @@ Outcome LinkEngine::Receive(int kind) {
 
 Outcome LinkEngine::Record() {
   ForgetResult();
-  transferKind_ = kVoiceKind;
   return RunOperation(Op::Record, ProgressKind::Voice, text::kSessionEnded,
                       std::make_unique<RecordOperation>(*this));
 }
 
 Outcome LinkEngine::Clear() {
   ForgetResult();
-  transferKind_ = kVoiceKind;
   return RunOperation(Op::Clear, ProgressKind::Voice, text::kVoicesCleared,
                       std::make_unique<ClearOperation>(*this));
 }

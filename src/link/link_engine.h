@@ -57,9 +57,6 @@ class LinkEngine : public LinkSession {
 
   // Before a database write: true when the operator decides not to continue.
   bool CheckWarnings();
-  // Builds the image with the point fields in wire order into dataBuffer; packetCount = 3.
-  void PrepareData();
-
   bool SetUpPort();
 
  private:

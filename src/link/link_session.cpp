@@ -84,8 +84,7 @@ void LinkSession::ReleasePort() {
 
 void LinkSession::SignOff(bool pump) {
   if (!portOpen_) return;
-  MakeTXMessage(kSignOff, kDefaultNumber, false);
-  TransmitMessage();
+  SendCommand(kSignOff);
   // The message leaves the line before the port closes; a gone device needs no wait.
   const Deadline until(clock_, timing::kSignOff);
   while (!until.Passed() && !port_.Gone()) {
@@ -99,26 +98,10 @@ void LinkSession::SignOff(bool pump) {
   port_.Close();
 }
 
-void LinkSession::MakeTXMessage(uint8_t code, uint16_t number, bool withData) {
+void LinkSession::MakeTXMessage(uint8_t code, uint16_t number) {
   collector_.Clear();
-  if (!highSpeed_) {
-    txLength_ = MakeFrame(txBuffer_.data(), false, code, number);
-    return;
-  }
-  showPacketText_ = false;
-  const uint8_t* payload = nullptr;
-  if (withData) {
-    // A voice packet comes from its slot of the block read from the file; a database packet
-    // from its place in the image.
-    const int slot = transferKind_ == kVoiceKind ? voiceSlot_ : number;
-    payload = dataBuffer_.data() + static_cast<std::size_t>(slot) * kPacketLength;
-  }
-  txLength_ = MakeFrame(txBuffer_.data(), true, code, number, payload);
-}
-
-void LinkSession::MakeDataMessage() {
-  collector_.Clear();
-  txLength_ = MakeDatabaseMessage(txBuffer_.data(), dataBuffer_.data());
+  if (highSpeed_) showPacketText_ = false;
+  txLength_ = MakeFrame(txBuffer_.data(), highSpeed_, code, number);
 }
 
 void LinkSession::TransmitMessage() {
@@ -261,7 +244,7 @@ void LinkSession::KeepPacket() {
 }
 
 void LinkSession::SendCommand(uint8_t code, uint16_t number) {
-  MakeTXMessage(code, number, false);
+  MakeTXMessage(code, number);
   TransmitMessage();
 }
 
@@ -279,7 +262,7 @@ void LinkSession::SendDatabaseMessage(const uint8_t* image) {
 }
 
 void LinkSession::RequestPacket(uint16_t number) {
-  MakeTXMessage(kRequestPacket, number, false);
+  MakeTXMessage(kRequestPacket, number);
   showPacketText_ = true;
   TransmitMessage();
 }

@@ -128,8 +128,7 @@ class LinkSession {
   void SignOff(bool pump = true);
 
   // Frame builders, sender and reply collector.
-  void MakeTXMessage(uint8_t code, uint16_t number, bool withData);
-  void MakeDataMessage();
+  void MakeTXMessage(uint8_t code, uint16_t number);
   // Drops every byte received so far (stale or repeated replies), then sends txBuffer.
   void TransmitMessage();
   // Collects one reply at the current speed; true when it is the expected one. A data packet

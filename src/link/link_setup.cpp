@@ -78,8 +78,7 @@ void LinkEngine::StepLink() {
         state_ = State::kClosed;
         break;
       }
-      MakeTXMessage(kLinkCheck, kDefaultNumber, false);
-      TransmitMessage();
+      SendCommand(kLinkCheck);
       Pause(timing::kClosing, State::kClosed);
       break;
 

@@ -2,6 +2,7 @@
 // the shared closing, and one result, set where it becomes known.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,18 +34,18 @@ class Operation {
   void SetResult(Outcome outcome, std::string text) {
     if (!result_) result_ = Result{outcome, std::move(text)};
   }
-  // What every operation does with the unit's answer to its command: true once it is accepted;
-  // otherwise the command goes out again (`again`) or, refused for good, the operation ends with
-  // `refusal` (`over`).
+  // The wait for the unit to accept the operation's command (the step kWaitCommand): true once
+  // it is accepted; otherwise the command goes out again (kSendCommand) or, refused for good, the
+  // operation ends with `refusal` (kOver).
   template <class StepType>
-  bool Accepted(Acceptance answer, StepType& step, StepType again, StepType over,
-                const char* refusal) {
+  bool CommandAccepted(LinkSession& session, uint8_t command, StepType& step, const char* refusal) {
+    const Acceptance answer = AwaitAcceptance(session, command);
     if (answer == Acceptance::Accepted) return true;
     if (answer == Acceptance::Again) {
-      step = again;
+      step = StepType::kSendCommand;
     } else {
       SetResult(Outcome::Failed, refusal);  // the progress window just closes
-      step = over;
+      step = StepType::kOver;
     }
     return false;
   }

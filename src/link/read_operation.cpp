@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/shared_steps.h"
-
 namespace kvr::link {
 
 ReadOperation::ReadOperation(LinkSession& session, ReadSink sink)
@@ -71,19 +69,22 @@ void ReadOperation::Advance() {
   }
 }
 
+uint8_t ReadOperation::Command() const {
+  return sink_.voice ? kReadVoices : kReadDatabase;
+}
+
 // A voice read over the low-speed link ends with no voice data.
 void ReadOperation::SendReadCommand() {
   if (sink_.voice && !session_.highSpeed()) {
     step_ = Step::kFinish;
     return;
   }
-  session_.SendCommand(sink_.voice ? kReadVoices : kReadDatabase);
+  session_.SendCommand(Command());
   step_ = Step::kWaitCommand;
 }
 
 void ReadOperation::AwaitCommand() {
-  if (Accepted(AwaitAcceptance(session_, sink_.voice ? kReadVoices : kReadDatabase), step_,
-               Step::kSendCommand, Step::kOver, text::kNotAccepted))
+  if (CommandAccepted(session_, Command(), step_, text::kNotAccepted))
     Wait(timing::kShort, Step::kFirstPacket);
 }
 

@@ -7,6 +7,7 @@
 // speed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -52,6 +53,8 @@ class ReadOperation final : public Operation {
   Step step() const { return step_; }
 
  private:
+  // The command that opens the operation, for the memory it moves.
+  uint8_t Command() const;
   void SendReadCommand();
   void AwaitCommand();
   void RequestPacket();

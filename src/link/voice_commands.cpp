@@ -1,7 +1,6 @@
 #include "link/voice_commands.h"
 
 #include "database/database.h"
-#include "link/shared_steps.h"
 
 namespace kvr::link {
 
@@ -21,8 +20,7 @@ void RecordOperation::Advance() {
       step_ = Step::kWaitCommand;
       break;
     case Step::kWaitCommand:
-      if (Accepted(AwaitAcceptance(session_, kRecordVoices), step_, Step::kSendCommand, Step::kOver,
-                   text::kCommandNotAccepted)) {
+      if (CommandAccepted(session_, kRecordVoices, step_, text::kCommandNotAccepted)) {
         ui.SetActivity(text::kRecordMode);
         ui.SetStatus(text::kRecording);
         UniversalFlag = 1;
@@ -81,8 +79,7 @@ void ClearOperation::Advance() {
       step_ = Step::kWaitCommand;
       break;
     case Step::kWaitCommand:
-      if (Accepted(AwaitAcceptance(session_, kClearVoices), step_, Step::kSendCommand, Step::kOver,
-                   text::kCommandNotAccepted)) {
+      if (CommandAccepted(session_, kClearVoices, step_, text::kCommandNotAccepted)) {
         // The unit has taken the command: its voices are gone, whatever happens next.
         SetResult(Outcome::Success, text::kVoicesCleared);
         session_.Pause(timing::kShort);

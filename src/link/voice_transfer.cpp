@@ -67,12 +67,11 @@ Outcome LinkEngine::OpenVoiceFile() {
     CloseVoiceFile();
     return Outcome::FileError;
   };
-  // Only a regular file: a FIFO would wait for a writer for ever.
+  // Only a regular file: a FIFO would wait for a writer for ever, a folder cannot be sent.
   const int fd = files::OpenRegularFile(path, nullptr);
   voiceFile_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (fd >= 0 && voiceFile_ == nullptr) ::close(fd);
-  std::error_code ec;
-  if (voiceFile_ == nullptr || fs::is_directory(path, ec)) return refuse(text::kCannotOpenVoice);
+  if (voiceFile_ == nullptr) return refuse(text::kCannotOpenVoice);
   if (std::fseek(voiceFile_, 0, SEEK_END) != 0) return refuse(text::kCannotOpenVoice);
   const long length = std::ftell(voiceFile_);
   if (length < 0 || std::fseek(voiceFile_, 0, SEEK_SET) != 0) {
@@ -84,7 +83,6 @@ Outcome LinkEngine::OpenVoiceFile() {
     return refuse(text::kVoiceNotValid);
   }
   packetCount_ = static_cast<int>(length / packet);
-  voiceSlot_ = 0;
   return Outcome::Success;
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/shared_steps.h"
-
 namespace kvr::link {
 
 namespace {
@@ -69,6 +67,10 @@ void WriteOperation::Stop(Outcome outcome, const std::string& why) {
   SetResult(outcome, why);
 }
 
+uint8_t WriteOperation::Command() const {
+  return source_.voice ? kVoiceFollows : kDatabaseFollows;
+}
+
 void WriteOperation::SendWriteCommand() {
   if (source_.voice && !session_.highSpeed()) {
     // Never "database follows" with voice data: the unit would take it as its configuration.
@@ -76,13 +78,12 @@ void WriteOperation::SendWriteCommand() {
     step_ = Step::kOver;
     return;
   }
-  session_.SendCommand(source_.voice ? kVoiceFollows : kDatabaseFollows);
+  session_.SendCommand(Command());
   step_ = Step::kWaitCommand;
 }
 
 void WriteOperation::AwaitCommand() {
-  if (Accepted(AwaitAcceptance(session_, source_.voice ? kVoiceFollows : kDatabaseFollows), step_,
-               Step::kSendCommand, Step::kOver, text::kNotAccepted)) {
+  if (CommandAccepted(session_, Command(), step_, text::kNotAccepted)) {
     session_.Pause(session_.highSpeed() ? timing::kShort : timing::kLowSpeedAccept);
     step_ = Step::kBeforeData;
   }

@@ -45,6 +45,8 @@ class WriteOperation final : public Operation {
   Step step() const { return step_; }
 
  private:
+  // The command that opens the operation, for the memory it moves.
+  uint8_t Command() const;
   void SendWriteCommand();
   void AwaitCommand();
   bool LoadBlock();

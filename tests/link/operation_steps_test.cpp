@@ -55,6 +55,11 @@ class OperationSteps : public ::testing::Test {
   void Check(const Case& c, link::Operation& op) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RunSteps(op), c.steps);
+    CheckResult(c, op);
+  }
+
+  // The operation, run to its end, left the case's result.
+  static void CheckResult(const Case& c, const link::Operation& op) {
     ASSERT_TRUE(op.result().has_value());
     EXPECT_EQ(op.result()->outcome, c.outcome);
     EXPECT_EQ(op.result()->text, c.text);
@@ -201,9 +206,7 @@ TEST_F(OperationSteps, VoiceWrite) {
     const std::vector<int> steps = RunSteps(op);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 11);  // the 11th finds no packet
     EXPECT_EQ(port.sent.size(), 1u + 10u);                      // the command and ten packets
-    ASSERT_TRUE(op.result().has_value());
-    EXPECT_EQ(op.result()->outcome, c.outcome);
-    EXPECT_EQ(op.result()->text, c.text);
+    CheckResult(c, op);
   }
 }
 
@@ -282,9 +285,7 @@ TEST_F(OperationSteps, VoiceRead) {
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 12), 13);  // the 13th answered "no more"
     EXPECT_EQ(std::vector<int>(steps.end() - 3, steps.end()), (std::vector<int>{17, 19, 20}));
     EXPECT_EQ(sink.appended, (std::vector<int>{10, 2}));
-    ASSERT_TRUE(op.result().has_value());
-    EXPECT_EQ(op.result()->outcome, c.outcome);
-    EXPECT_EQ(op.result()->text, c.text);
+    CheckResult(c, op);
   }
   {
     const Case c{"empty_memory",
