@@ -41,6 +41,26 @@ void ComDialog::SetupWindow() {
   SetValue(IDC_COM_GAUGE, 0);
 }
 
+void ComDialog::ShowPercent(int percent) {
+  SetValue(IDC_COM_GAUGE, percent);
+  SetText(IDC_COM_STATUS, std::to_string(percent) + "% complete.");
+}
+
+int ConfiguredComPort() {
+  const int index = cfg[0];
+  return index < platform::kComPortCount ? index : 0;
+}
+
+int AskLinkQuestion(ui::Owner* owner, const std::string& text) {
+  return ui::MessageBox(owner, text, "Question", ui::Buttons::YesNo, ui::Icon::Question);
+}
+
+void ShowLinkMessage(ui::Owner* owner, const std::string& text, const std::string& caption,
+                     link::MessageIcon icon) {
+  ui::MessageBox(owner, text, caption, ui::Buttons::Ok,
+                 icon == link::MessageIcon::Exclamation ? ui::Icon::Exclamation : ui::Icon::None);
+}
+
 VoiceComDialog::VoiceComDialog(ui::Owner* parent) : ui::Dialog(parent, VoiceComTemplate()) {
   SetCaption("VOICE OPERATIONS");
 }
@@ -66,29 +86,24 @@ PgmDialog::~PgmDialog() {
   engine_.SignOff(false);
 }
 
-int PgmDialog::PortIndex() const {
-  // An index outside 0-7 from an old or damaged "KVR.cfg" names no port: use COM 1.
-  const int index = cfg[0];
-  return index < platform::kComPortCount ? index : 0;
-}
-
 void PgmDialog::SetupWindow() {
   ClearList(IDC_PGM_PORT_LIST);
   for (int i = 0; i < platform::kComPortCount; ++i) {
     AddString(IDC_PGM_PORT_LIST, platform::ComPortLabel(i));
   }
-  SetSelIndex(IDC_PGM_PORT_LIST, PortIndex());
+  SetSelIndex(IDC_PGM_PORT_LIST, ConfiguredComPort());
   ShowPortDevice();
 }
 
 void PgmDialog::ShowPortDevice() {
-  SetText(IDC_PGM_PORT_DEVICE, platform::PortInfoText(platform::DescribeComPort(PortIndex())));
+  SetText(IDC_PGM_PORT_DEVICE,
+          platform::PortInfoText(platform::DescribeComPort(ConfiguredComPort())));
 }
 
 void PgmDialog::CmComPort() {
   const int index = GetSelIndex(IDC_PGM_PORT_LIST);
   if (busy_ || index < 0 || index >= platform::kComPortCount) {
-    SetSelIndex(IDC_PGM_PORT_LIST, PortIndex());
+    SetSelIndex(IDC_PGM_PORT_LIST, ConfiguredComPort());
     return;
   }
   cfg[0] = static_cast<uint8_t>(index);
@@ -108,7 +123,7 @@ void PgmDialog::SavePort() {
 void PgmDialog::RunOperation(const std::function<void()>& operation) {
   if (busy_) return;
   busy_ = true;
-  engine_.SetDevice(platform::ComDevicePath(PortIndex()));
+  engine_.SetDevice(platform::ComDevicePath(ConfiguredComPort()));
   operation();
   busy_ = false;
   if (closeAfter_) {
@@ -202,9 +217,7 @@ void PgmDialog::SetStatus(const std::string& text) {
 }
 
 void PgmDialog::ShowPercent(int percent) {
-  if (!progress_) return;
-  progress_->SetValue(IDC_COM_GAUGE, percent);
-  progress_->SetText(IDC_COM_STATUS, std::to_string(percent) + "% complete.");
+  if (progress_) progress_->ShowPercent(percent);
 }
 
 void PgmDialog::SetStatusLine(const std::string& text) {
@@ -216,20 +229,18 @@ void PgmDialog::FocusProgress() {
 }
 
 bool PgmDialog::AskQuestion(const std::string& text) {
-  return ui::MessageBox(this, text, "Question", ui::Buttons::YesNo, ui::Icon::Question) ==
-         ui::IDYES;
+  return AskLinkQuestion(this, text) == ui::IDYES;
 }
 
 std::optional<bool> PgmDialog::AskOrBackOut(const std::string& text) {
-  const int answer = ui::MessageBox(this, text, "Question", ui::Buttons::YesNo, ui::Icon::Question);
+  const int answer = AskLinkQuestion(this, text);
   if (answer == ui::IDCANCEL) return std::nullopt;
   return answer == ui::IDYES;
 }
 
 void PgmDialog::ShowMessage(const std::string& text, const std::string& caption,
                             link::MessageIcon icon) {
-  ui::MessageBox(this, text, caption, ui::Buttons::Ok,
-                 icon == link::MessageIcon::Exclamation ? ui::Icon::Exclamation : ui::Icon::None);
+  ShowLinkMessage(this, text, caption, icon);
 }
 
 void PgmDialog::ShowFileError(const std::string& text, bool owned) {

@@ -23,6 +23,8 @@ class ComDialog : public ui::Dialog {
  public:
   explicit ComDialog(ui::Owner* parent);
   void SetupWindow() override;
+  // The gauge at `percent` and "N% complete." on the Status line.
+  void ShowPercent(int percent);
 };
 
 // "VOICE OPERATIONS": Activity and Status lines.
@@ -30,6 +32,17 @@ class VoiceComDialog : public ui::Dialog {
  public:
   explicit VoiceComDialog(ui::Owner* parent);
 };
+
+// What every window that runs a link operation shows alike.
+// The COM port index KVR.cfg holds (0 is COM 1); one outside 0-7, from an old or damaged file,
+// names no port and means COM 1.
+int ConfiguredComPort();
+// A question of the link as a Yes/No box owned by `owner`; the box's answer (IDCANCEL when it was
+// backed out of with Escape).
+int AskLinkQuestion(ui::Owner* owner, const std::string& text);
+// A message of the link as an OK box owned by `owner`.
+void ShowLinkMessage(ui::Owner* owner, const std::string& text, const std::string& caption,
+                     link::MessageIcon icon);
 
 class PgmDialog : public ui::Dialog, private link::LinkUi {
  public:
@@ -60,7 +73,6 @@ class PgmDialog : public ui::Dialog, private link::LinkUi {
   VoiceComDialog* voiceProgress() const { return voiceProgress_.get(); }
 
  private:
-  int PortIndex() const;
   void ShowPortDevice();
   void RunOperation(const std::function<void()>& operation);
   void SignOffAndEnd(const std::function<void()>& end);

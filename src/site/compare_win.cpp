@@ -73,23 +73,19 @@ class UnitReader final : public link::LinkUi, public link::ImageStore {
     if (progress_) progress_->SetText(IDC_COM_STATUS, text);
   }
   void ShowPercent(int percent) override {
-    if (!progress_) return;
-    progress_->SetValue(IDC_COM_GAUGE, percent);
-    progress_->SetText(IDC_COM_STATUS, std::to_string(percent) + "% complete.");
+    if (progress_) progress_->ShowPercent(percent);
   }
   void SetStatusLine(const std::string&) override {}
   void FocusProgress() override {
     if (progress_) progress_->Focus(IDC_COM_GAUGE);
   }
   bool AskQuestion(const std::string& text) override {
-    return ui::MessageBox(parent_, text, "Question", ui::Buttons::YesNo, ui::Icon::Question) ==
-           ui::IDYES;
+    return AskLinkQuestion(parent_, text) == ui::IDYES;
   }
   void ShowMessage(const std::string& text, const std::string& caption,
                    link::MessageIcon icon) override {
     messageShown_ = true;
-    ui::MessageBox(parent_, text, caption, ui::Buttons::Ok,
-                   icon == link::MessageIcon::Exclamation ? ui::Icon::Exclamation : ui::Icon::None);
+    ShowLinkMessage(parent_, text, caption, icon);
   }
   void Pump() override { ui::Pump(); }
 
@@ -192,12 +188,11 @@ CompareWin* CompareWithUnit(ui::Owner* parent, platform::SerialPort* port, platf
     own = std::make_unique<platform::PosixSerialPort>();
     port = own.get();
   }
-  // The port the programming dialog uses; an index from a damaged KVR.cfg means COM 1.
-  const int index = cfg[0] < platform::kComPortCount ? cfg[0] : 0;
   site::Image unit{};
   {
+    // The port the programming dialog uses.
     UnitReader reader(parent, *port, clock ? *clock : platform::GetClock());
-    if (!reader.Read(platform::ComDevicePath(index), &unit)) return nullptr;
+    if (!reader.Read(platform::ComDevicePath(ConfiguredComPort()), &unit)) return nullptr;
   }
   std::vector<site::Difference> diffs = site::Compare(GetImage(), unit);
   if (diffs.empty()) {
