@@ -6,11 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <system_error>
 
 #include "command.h"
-#include "database/dat_file.h"
-#include "database/database.h"
 #include "platform/pdf/pdf_file.h"
 #include "summary/summary_pages.h"
 #include "summary/summary_text.h"
